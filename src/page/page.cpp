@@ -1,0 +1,62 @@
+#include "page/page.h"
+
+namespace quarmel::page {
+
+namespace {
+std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
+}  // namespace
+
+void Page::efface_ecran() {
+  ecran.fill(0);
+  drcs.fill(0);
+  fond.fill(kNoColour);
+  soul.fill(0);
+  coul.fill(kNoColour);
+  modg.fill(0);
+  tail.fill(0);
+}
+
+void Page::varinit() {
+  curX = 1;
+  curY = 1;
+  hauteur = 0;
+  largeur = 0;
+  mode = 0;
+  queljeu0 = 0;
+  queljeu1 = 0;
+  coulcar = 15;
+  coulfon = 0;
+  souligne = 0;
+  fondaffiche = 0;
+}
+
+void Page::testposcur() {
+  // Every step works on the signed 8-bit registers, so a row past 127
+  // wraps to a negative value and is then caught by the last step.
+  if (curX > 40) {
+    curX = 1;
+    curY = s8(curY + 1);
+    if (hauteur == 1) curY = s8(curY + 1);  // a double-height line spans two rows
+  }
+  if (curX < 1) {
+    curX = 40;
+    curY = s8(curY - 1);
+    // Applied again in full: the column is now 40, so only the row bounds
+    // below still have work to do.
+  }
+  if (curY > 24) curY = 1;
+  if (curY < 0) curY = 1;
+}
+
+void Page::captefon() {
+  const int x = curX - 1;
+  const int y = curY;
+  const std::int8_t f = fond.get(x, y);
+  if (f != kNoColour && mode != 1) {
+    coulfon = f;
+    fondaffiche = f;
+  }
+  soulaffiche = soul.get(x, y) == 1 ? 1 : 0;
+}
+
+}  // namespace quarmel::page

@@ -1,0 +1,85 @@
+#pragma once
+// The page model: what the interpreter remembers of the page, cell by cell,
+// and the attribute registers that hold its cursor and current attributes.
+// Cells are indexed [column][row]: columns 1..40 and rows 1..24 are the
+// page, row 0 the status row above it, column 0 the empty border on the
+// left, row 25 never used.
+
+#include <array>
+#include <cstdint>
+
+namespace quarmel::page {
+
+constexpr int kColumns = 41;  // 0..40
+constexpr int kRows = 26;     // 0..25
+constexpr std::int8_t kNoColour = 127;
+
+// One of the seven arrays. Reads outside it give the reset value and writes
+// outside it are dropped, so no register value can reach past the arrays.
+template <typename T, T Reset>
+class CellArray {
+ public:
+  CellArray() { fill(Reset); }
+  static constexpr bool inside(int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(kColumns) &&
+           static_cast<unsigned>(y) < static_cast<unsigned>(kRows);
+  }
+  T get(int x, int y) const { return inside(x, y) ? cells_[x][y] : Reset; }
+  void set(int x, int y, T v) {
+    if (inside(x, y)) cells_[x][y] = v;
+  }
+  void fill(T v) {
+    for (auto& column : cells_) column.fill(v);
+  }
+  bool operator==(const CellArray&) const = default;
+
+ private:
+  std::array<std::array<T, kRows>, kColumns> cells_;
+};
+
+struct Page {
+  // The seven arrays.
+  CellArray<std::int8_t, 0> ecran;          // character last drawn
+  CellArray<std::uint8_t, 0> drcs;          // downloaded char shown: c (G'0), c + 128 (G'1)
+  CellArray<std::int8_t, kNoColour> fond;   // background colour, 127 = none
+  CellArray<std::int8_t, kNoColour> coul;   // foreground colour, 127 = none
+  CellArray<std::int8_t, 0> soul;           // 1 = drawn underlined
+  CellArray<std::int8_t, 0> modg;           // mode when drawn: 0, 1, 2
+  CellArray<std::int8_t, 0> tail;           // 0 normal, 1 double height, 2 double width, 3 both
+
+  // The seventeen registers, signed 8-bit, at their start values.
+  std::int8_t curX = 0;         // cursor column 1..40
+  std::int8_t curY = 0;         // cursor row 0..24 (0 = status row)
+  std::int8_t coulcar = 0;      // foreground of the characters that follow
+  std::int8_t coulfon = 0;      // background attribute
+  std::int8_t fondaffiche = 0;  // background painted behind the next glyph
+  std::int8_t soulaffiche = 0;  // 1 = underline the next glyph
+  std::int8_t invers = 0;       // inverse video
+  std::int8_t souligne = 0;     // underline (lining) attribute
+  std::int8_t largeur = 0;      // double width
+  std::int8_t hauteur = 0;      // double height
+  std::int8_t mode = 0;         // 0 G0, 1 mosaic G1, 2 next character from G2
+  std::int8_t queljeu0 = 0;     // mode 0 draws from: 0 G0, 1 downloadable G'0
+  std::int8_t queljeu1 = 0;     // mode 1 draws from: 0 mosaics, 1 downloadable G'1
+  std::int8_t acc = 0;          // the last glyph was a G2 diacritical mark
+  std::int8_t derncar = 0;      // last byte placed, repeated by REP
+  std::int8_t jeudrcs = 1;      // bank a download fills: 1 G'0, 2 G'1
+  std::int8_t premtel = 0x21;   // code the next download step stores
+
+  // Resets every cell of the seven arrays (not the screen, not the registers).
+  void efface_ecran();
+  // Resets the registers a new page starts from; invers, soulaffiche, acc,
+  // derncar, jeudrcs and premtel keep their values.
+  void varinit();
+  // Brings the cursor back into the page: columns past 40 wrap to the next
+  // row (two rows for double height), columns below 1 to column 40 of the
+  // row above; rows past 24 and below 0 become row 1. The page never scrolls.
+  void testposcur();
+  // Takes background (not in mosaic mode) and underline from the cell to
+  // the left of the cursor.
+  void captefon();
+
+  bool operator==(const Page&) const = default;
+};
+
+}  // namespace quarmel::page

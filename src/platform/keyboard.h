@@ -1,0 +1,80 @@
+#pragma once
+// The keyboard as the program reads it: kbhit tells whether a key byte
+// waits without taking it, getch waits for one and takes it. An extended
+// key arrives as 0 followed by its scan code.
+
+#include <cstdint>
+#include <deque>
+#include <variant>
+#include <vector>
+
+namespace quarmel::platform {
+
+class Display;
+class Graphics;
+
+namespace key {
+constexpr int Backspace = 8, Tab = 9, Enter = 13, Escape = 27;
+// Scan codes, sent after a 0 byte.
+constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66,
+              F9 = 67, F10 = 68, F11 = 133, F12 = 134;
+constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
+              PgDn = 81, Insert = 82, Delete = 83;
+}  // namespace key
+
+// A key script for the headless backend: key bytes given in advance, and
+// pauses. Keys after a pause are held back until the program waits for a
+// key (getch with nothing waiting, or idle), so a script can let a page
+// play to its end before the next key arrives.
+struct KeyScript {
+  struct Pause {};
+  using Step = std::variant<std::uint8_t, Pause>;
+  std::vector<Step> steps;
+
+  KeyScript& keys(std::initializer_list<int> bytes);
+  KeyScript& text(const char* s);         // ordinary keys, one byte each
+  KeyScript& extended(int scan_code);     // 0 then the scan code
+  KeyScript& pause();
+};
+
+class Keyboard {
+ public:
+  // No source at all: no key ever arrives and kbhit stays 0 (the exporter).
+  Keyboard() = default;
+  // Headless: keys from a script; once it runs out every read gives Escape.
+  explicit Keyboard(KeyScript script);
+  // A window: keys from the display, which is shown while the program
+  // polls and waits. `graphics` provides the frames to show.
+  Keyboard(Display& display, const Graphics& graphics);
+
+  int kbhit();
+  int getch();
+  // Waits until the next frame or the next key, without burning a core.
+  void idle();
+
+  // True once the window was closed, Ctrl+C pressed or the script ran out:
+  // from then on every read gives Escape.
+  bool finished() const { return finished_; }
+  // Counts of calls, for tests that check a loop does not spin.
+  std::uint64_t polls() const { return polls_; }
+  std::uint64_t idles() const { return idles_; }
+
+ private:
+  void pump();
+  void release_pause();
+
+  Display* display_ = nullptr;
+  const Graphics* graphics_ = nullptr;
+  bool scripted_ = false;
+  std::vector<KeyScript::Step> script_;
+  std::size_t next_ = 0;
+  std::deque<std::uint8_t> waiting_;
+  bool finished_ = false;
+  std::uint64_t polls_ = 0, idles_ = 0;
+};
+
+// Ctrl+C in the terminal: installed by the viewer, read by every keyboard.
+void install_interrupt_handler();
+bool interrupted();
+
+}  // namespace quarmel::platform

@@ -1,0 +1,42 @@
+#pragma once
+// The character generator: one table of 3070 bytes holding every dot
+// pattern the page renderer draws from. A glyph is 10 bytes, one per dot
+// row from the top, bit 7 the leftmost of 8 dots.
+//
+//   0..959      G0, codes 0x20..0x7F at (c - 32) * 10
+//   960..1919   downloadable bank 1 (G'0) at 960 + (c - 32) * 10
+//   1920..2879  downloadable bank 2 (G'1) at 1920 + (c - 32) * 10
+//   2880..3069  the 19 G2 glyphs of their own, in a fixed order
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace quarmel::render {
+
+constexpr int kMatriceSize = 3070;
+constexpr int kG2Base = 2880;
+
+class Matrice {
+ public:
+  Matrice();  // the start content: G0 font, blank banks but for 0x7F, G2 glyphs
+
+  std::uint8_t operator[](int offset) const {
+    return (offset >= 0 && offset < kMatriceSize) ? bytes_[static_cast<std::size_t>(offset)] : 0;
+  }
+  const std::array<std::uint8_t, kMatriceSize>& bytes() const { return bytes_; }
+
+  // Stores a downloaded pattern for `code` of bank 1 or 2; only codes
+  // 0x21..0x7E are ever written, anything else is dropped.
+  void store_drcs(int bank, int code, const std::array<std::uint8_t, 10>& rows);
+
+  // The slot of a G2 code that has a glyph of its own.
+  static std::optional<int> g2_slot(int code);
+
+  bool operator==(const Matrice&) const = default;
+
+ private:
+  std::array<std::uint8_t, kMatriceSize> bytes_{};
+};
+
+}  // namespace quarmel::render

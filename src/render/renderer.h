@@ -1,0 +1,43 @@
+#pragma once
+// Turns characters into pixels: glyphs dot by dot from the character
+// generator, mosaics as filled blocks, each drawn cell recorded in the page
+// model. Draws only through the graphics layer.
+
+#include <cstdint>
+
+#include "page/page.h"
+#include "platform/graphics.h"
+#include "render/matrice.h"
+
+namespace quarmel::render {
+
+// Top-left pixel of cell (column, row).
+constexpr int cell_x(int column) { return 282 + 8 * column; }
+constexpr int cell_y(int row) { return 116 + 10 * row; }
+
+class Renderer {
+ public:
+  Renderer(page::Page& page, Matrice& matrice, platform::Graphics& graphics)
+      : page_(page), matrice_(matrice), gfx_(graphics) {}
+
+  // Draws `car` (0x20..0x7F; the G2 code in G2 mode) into the cursor cell
+  // and records it; moves the cursor only in G2 mode.
+  void dessinecar(int car);
+  // Places one printable character at the cursor in the current mode and
+  // moves the cursor on.
+  void placecar(std::int8_t car);
+
+  page::Page& page() { return page_; }
+  Matrice& matrice() { return matrice_; }
+  platform::Graphics& graphics() { return gfx_; }
+
+ private:
+  void point(int x, int y, int colour);
+
+  page::Page& page_;
+  Matrice& matrice_;
+  platform::Graphics& gfx_;
+  int coefx_ = 1, coefy_ = 1;  // dot steps of the glyph being drawn
+};
+
+}  // namespace quarmel::render

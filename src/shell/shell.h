@@ -1,0 +1,42 @@
+#pragma once
+// The viewer shell: program entry and file mask, the application screen
+// and its palettes, the file chooser and the mask entry line.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "shell/system.h"
+
+namespace quarmel::shell {
+
+// The whole program: `args` are the words after the program's name. Returns
+// the exit status; the usage text and "Manque de mem !" go to `out`, a
+// display that cannot be opened is said on `err`.
+int quarmel_main(System& sys, const std::vector<std::string>& args, std::ostream& out,
+                 std::ostream& err);
+
+// Turns a path, name or wildcard pattern into a complete mask in repnomext.
+void cremask(System& sys, const std::string& masq);
+
+// The application screen and its palettes.
+void initgraf(System& sys);
+void traceecran(System& sys);
+void dessintouche(System& sys, int x, int y, const std::string& txt);
+void couleur(System& sys);
+void noiretblanc(System& sys);
+
+// The file chooser: 27 Escape, 0 a file chosen (its path in nom), -1 a
+// directory opened (repnomext rewritten).
+int choixfichier(System& sys);
+int sort_function(const std::string& a, const std::string& b);
+// The mask entry line (F2 in the chooser).
+void saisiemasque(System& sys);
+
+// A text for a box `width` characters wide: the text itself when it fits,
+// else its end behind a marker showing where it was cut.
+std::string fit_end(const std::string& text, std::size_t width);
+// The start of a text behind which a marker shows that it was cut.
+std::string fit_start(const std::string& text, std::size_t width);
+
+}  // namespace quarmel::shell

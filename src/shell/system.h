@@ -1,0 +1,55 @@
+#pragma once
+// One whole viewer: the graphics context, the runtime it is given, the page
+// model, the character generator, the renderer, the decoder and the shell's
+// own state. A test builds a fresh one in a line:
+//
+//   platform::Keyboard kb(script);  platform::DosRuntime rt(kb, tree);
+//   System sys(rt);
+
+#include <cstdint>
+#include <string>
+
+#include "page/page.h"
+#include "platform/graphics.h"
+#include "platform/palette.h"
+#include "platform/runtime.h"
+#include "render/matrice.h"
+#include "render/renderer.h"
+#include "videotex/decoder.h"
+
+namespace quarmel::shell {
+
+struct ShellState {
+  std::string repnomext;  // the current mask
+  std::string nom;        // the file last chosen
+  platform::palettetype palorigine{};
+  platform::palettetype pal{};
+  std::int8_t noirblanc = 0;  // 1 while the grey-scale palette is in force
+  int graphdriver = 0, graphmode = 0;
+  std::int16_t oudeb = 0;  // entry shown on the first row of the list window
+  std::int16_t oucur = 0;  // highlighted row of the window, 0..24
+};
+
+// `exit` from anywhere inside the program: caught by the program's main.
+struct ProgramExit {
+  int status;
+};
+
+}  // namespace quarmel::shell
+
+namespace quarmel {
+
+struct System {
+  explicit System(platform::Runtime& rt, platform::Display* display = nullptr)
+      : graphics(display), runtime(rt) {}
+
+  platform::Graphics graphics;
+  platform::Runtime& runtime;
+  page::Page page;
+  render::Matrice matrice;
+  render::Renderer renderer{page, matrice, graphics};
+  videotex::Decoder decoder{page, matrice, renderer, graphics, runtime};
+  shell::ShellState shell;
+};
+
+}  // namespace quarmel

@@ -1,0 +1,61 @@
+#pragma once
+// The Videotex decoder: plays a page file byte by byte into the
+// interpreter, which changes the page model and has the renderer draw.
+// Multi-byte sequences pull their further bytes through litcar, so no
+// parser state survives between two bytes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "page/page.h"
+#include "platform/graphics.h"
+#include "platform/runtime.h"
+#include "render/matrice.h"
+#include "render/renderer.h"
+
+namespace quarmel::videotex {
+
+class Decoder {
+ public:
+  Decoder(page::Page& page, render::Matrice& matrice, render::Renderer& renderer,
+          platform::Graphics& graphics, platform::Runtime& runtime)
+      : page_(page), matrice_(matrice), renderer_(renderer), gfx_(graphics), rt_(runtime) {}
+
+  // Opens `nom`, shows it in the path box, plays its bytes until the end
+  // or a waiting key (left unread). 0 when played, -1 when it cannot be
+  // opened (nothing drawn then).
+  int lecfich(const std::string& nom);
+  // The next byte of the open stream as 0..255, or -1 at its end.
+  int litcar();
+  // Interprets one byte of the stream.
+  void affiche(std::int8_t karac);
+
+  // Plays a stream that is already open (the loop of lecfich, without the
+  // path box): tests, fuzzing and the exporter use it.
+  void play(platform::Stream& stream);
+  // Makes `stream` the one litcar reads from, for driving affiche directly.
+  void set_entree(platform::Stream* stream) { entree_ = stream; }
+
+ private:
+  // Pieces of affiche, each in the file that holds its part of the grammar.
+  void control(std::int8_t code);
+  void escape();
+  void repetition();
+  void clear_to_end_of_line();
+  void form_feed();
+  // The US sequences; returns a byte to dispatch again (re-entry), or -1
+  // for none, so that affiche loops instead of recursing.
+  int unit_separator();
+  int telecharge();
+  void ModifieCarDrcs(std::uint8_t car);
+
+  page::Page& page_;
+  render::Matrice& matrice_;
+  render::Renderer& renderer_;
+  platform::Graphics& gfx_;
+  platform::Runtime& rt_;
+  platform::Stream* entree_ = nullptr;
+};
+
+}  // namespace quarmel::videotex

@@ -94,6 +94,7 @@ struct ffblk {
     std::string name;
     std::uint8_t attrib;
     std::uint32_t size;
+    std::uint16_t ftime = 0, fdate = 0;  // DOS-packed time and date of change
   };
   std::vector<Found> found;
   std::size_t next = 0;
@@ -118,6 +119,9 @@ class Runtime {
   // What the screen shows for a name (code page 437 bytes); the name itself
   // stays as it is for opening.
   virtual std::string screen_text(const std::string& name) const { return name; }
+  // A code page 437 text as standard output should receive it (the usage
+  // text): unchanged on DOS, UTF-8 on a UTF-8 console.
+  virtual std::string console_text(const std::string& cp437) const { return cp437; }
 
   int fnsplit(const std::string& path, std::string* drive, std::string* dir, std::string* name,
               std::string* ext) const {
@@ -132,6 +136,9 @@ class Runtime {
  protected:
   // Fills `blk` from the next entry of blk->found; nonzero when none is left.
   static int take_next(ffblk* blk);
+  // Starts a search over `found`: clears what `blk` held, keeps the
+  // entries, and fills `blk` from the first one.
+  static int start_search(ffblk* blk, std::vector<ffblk::Found> found);
 
  private:
   Keyboard& keyboard_;

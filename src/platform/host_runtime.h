@@ -1,0 +1,50 @@
+#pragma once
+// The runtime services over the host's file system. One drive, C:, stands
+// for the host's root directory; paths take `\` or `/`; names are kept
+// whole, long and in their own case; wildcards match as DOS matches them,
+// ignoring case; only regular files open, and nothing ever blocks on a
+// FIFO or a device.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime.h"
+
+namespace quarmel::platform {
+
+struct HostOptions {
+  // The directory relative paths start from, as a host path ("/home/me").
+  // Empty: the process's working directory, asked at each use.
+  std::string working_dir;
+  // Whether standard output takes UTF-8. Unset: decided from the locale and
+  // whether standard output is a terminal (UTF-8 when it is not one).
+  std::optional<bool> console_utf8;
+};
+
+class HostRuntime : public Runtime {
+ public:
+  explicit HostRuntime(Keyboard& keyboard, HostOptions options = {});
+
+  std::unique_ptr<Stream> fopen(const std::string& name, const char* mode) override;
+  int findfirst(const std::string& pattern, ffblk* blk, int attrib) override;
+  int getdisk() override { return 2; }  // C:
+  int getcurdir(int drive, std::string& dir) override;
+  PathLimits limits() const override { return kHostLimits; }
+  // UTF-8 names as code page 437, `?` for what it lacks.
+  std::string screen_text(const std::string& name) const override;
+  // Code page 437 text as the console shows it: UTF-8 on a UTF-8 console.
+  std::string console_text(const std::string& cp437) const override;
+
+  // The host path a program path names ("C:\a\b" -> "/a/b", "x.vdt" ->
+  // "<working dir>/x.vdt"), or nothing when it names another drive.
+  std::optional<std::string> host_path(const std::string& path) const;
+
+ private:
+  std::string working_dir() const;
+
+  HostOptions options_;
+  bool console_utf8_;
+};
+
+}  // namespace quarmel::platform

@@ -1,0 +1,80 @@
+// The page-editing controls: repetition of the last character (REP),
+// clear to end of line (CAN) and form feed (FF).
+
+#include "platform/graphics.h"
+#include "render/renderer.h"
+#include "videotex/decoder.h"
+
+namespace quarmel::videotex {
+
+namespace {
+std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
+}  // namespace
+
+void Decoder::repetition() {
+  page::Page& p = page_;
+  p.testposcur();
+  // The count is the first byte that is not 0xFF. Once the stream has
+  // ended no such byte will come, and nothing is repeated.
+  int count = litcar();
+  while ((count & 0xFF) == 0xFF) {
+    if (entree_ == nullptr || entree_->eof() || entree_->error()) return;
+    count = litcar();
+  }
+  const std::int8_t n = s8(count - 0x40);
+  // Before any character was placed derncar holds 0, which has no glyph.
+  if (p.derncar < 0x20) return;
+  for (int i = 0; i < n; ++i) {
+    renderer_.placecar(p.derncar);
+    p.testposcur();
+  }
+}
+
+void Decoder::clear_to_end_of_line() {
+  page::Page& p = page_;
+  p.testposcur();
+  p.fondaffiche = p.coulfon;
+  const int y = p.curY;
+  for (int x = p.curX; x <= page::kColumns - 1; ++x) {
+    p.fond.set(x, y, p.fondaffiche);
+    p.soul.set(x, y, 0);
+    p.modg.set(x, y, 0);
+    p.tail.set(x, y, 0);
+    p.ecran.set(x, y, 0x20);
+    p.drcs.set(x, y, 0);
+    if (p.hauteur == 1) {
+      // A double-height space: the row above is cleared in the model too,
+      // its coul and tail left as they were.
+      p.tail.set(x, y, 1);
+      if (y >= 1) {
+        p.fond.set(x, y - 1, p.fondaffiche);
+        p.soul.set(x, y - 1, 0);
+        p.modg.set(x, y - 1, 0);
+        p.ecran.set(x, y - 1, 0x20);
+        p.drcs.set(x, y - 1, 0);
+      }
+    }
+  }
+  // Only the cursor row is repainted, at any height.
+  gfx_.setfillstyle(platform::SOLID_FILL, p.invers == 1 ? p.coulcar : p.fondaffiche);
+  gfx_.bar(render::cell_x(p.curX), render::cell_y(y), render::cell_x(40) + 7,
+           render::cell_y(y) + 9);
+}
+
+void Decoder::form_feed() {
+  page::Page& p = page_;
+  // Rows 1..24 go black; the status row stays on screen.
+  gfx_.setfillstyle(platform::SOLID_FILL, 0);
+  gfx_.bar(render::cell_x(1), render::cell_y(1), render::cell_x(40) + 7, render::cell_y(24) + 9);
+  p.efface_ecran();
+  p.curX = 1;
+  p.curY = 1;
+  p.coulcar = 15;
+  p.coulfon = 0;
+  p.hauteur = 0;
+  p.largeur = 0;
+  p.souligne = 0;
+  p.invers = 0;
+}
+
+}  // namespace quarmel::videotex

@@ -1,0 +1,82 @@
+// Escape sequences: the second byte chooses the action and how many further
+// bytes belong to the sequence. Every further byte is read whatever its
+// value and never interpreted, so a control code among them is lost.
+
+#include <array>
+
+#include "videotex/decoder.h"
+
+namespace quarmel::videotex {
+
+namespace {
+
+// Palette index of each of the eight Videotex colours, in the order of
+// ESC 0x40..0x47 (foreground) and ESC 0x50..0x57 (background).
+constexpr std::array<std::int8_t, 8> kCouleurs = {0, 4, 2, 14, 1, 5, 3, 15};
+
+std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
+
+}  // namespace
+
+void Decoder::escape() {
+  page::Page& p = page_;
+  const std::int8_t second = s8(litcar());
+  switch (second) {
+    case 0x20:
+    case 0x3A:
+      litcar();
+      litcar();
+      break;
+    case 0x35:
+    case 0x36:
+      litcar();
+      break;
+    case 0x28: {  // G0 designation: 0x40 built-in, 0x20 0x42 downloadable
+      const std::int8_t first = s8(litcar());
+      if (first == 0x40) {
+        p.queljeu0 = 0;
+      } else if (first == 0x20 && s8(litcar()) == 0x42) {
+        p.queljeu0 = 1;
+      }
+      break;
+    }
+    case 0x29: {  // G1 designation: 0x63 built-in mosaics, 0x20 0x43 downloadable
+      const std::int8_t first = s8(litcar());
+      if (first == 0x63) {
+        p.queljeu1 = 0;
+      } else if (first == 0x20 && s8(litcar()) == 0x43) {
+        p.queljeu1 = 1;
+      }
+      break;
+    }
+    case 0x40: case 0x41: case 0x42: case 0x43:
+    case 0x44: case 0x45: case 0x46: case 0x47:
+      p.coulcar = kCouleurs[static_cast<std::size_t>(second - 0x40)];
+      break;
+    case 0x4C: case 0x4D: case 0x4E: case 0x4F:  // sizes: bit 0 height, bit 1 width
+      p.hauteur = s8(second & 1);
+      p.largeur = s8((second >> 1) & 1);
+      break;
+    case 0x50: case 0x51: case 0x52: case 0x53:
+    case 0x54: case 0x55: case 0x56: case 0x57:
+      p.coulfon = kCouleurs[static_cast<std::size_t>(second - 0x50)];
+      break;
+    case 0x59:
+      p.souligne = 0;
+      p.soulaffiche = 0;
+      break;
+    case 0x5A:
+      p.souligne = 1;
+      break;
+    case 0x5C:
+      p.invers = 0;
+      break;
+    case 0x5D:
+      p.invers = 1;
+      break;
+    default:  // no action and no further byte
+      break;
+  }
+}
+
+}  // namespace quarmel::videotex

@@ -73,8 +73,11 @@ class Keyboard {
   std::uint64_t polls_ = 0, idles_ = 0;
 };
 
-// Ctrl+C in the terminal: installed by the viewer, read by every keyboard.
+// Ctrl+C in the terminal (and SIGTERM): installed by the viewer, read by
+// every keyboard.
 void install_interrupt_handler();
 bool interrupted();
+// Forgets an interrupt: for tests that raise one.
+void clear_interrupt();
 
 }  // namespace quarmel::platform

@@ -1,0 +1,103 @@
+#include "platform/keyboard.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+
+namespace quarmel::platform {
+
+KeyScript& KeyScript::keys(std::initializer_list<int> bytes) {
+  for (int b : bytes) steps.emplace_back(static_cast<std::uint8_t>(b));
+  return *this;
+}
+
+KeyScript& KeyScript::text(const char* s) {
+  for (; *s != '\0'; ++s) steps.emplace_back(static_cast<std::uint8_t>(*s));
+  return *this;
+}
+
+KeyScript& KeyScript::extended(int scan_code) {
+  steps.emplace_back(std::uint8_t{0});
+  steps.emplace_back(static_cast<std::uint8_t>(scan_code));
+  return *this;
+}
+
+KeyScript& KeyScript::pause() {
+  steps.emplace_back(KeyScript::Pause{});
+  return *this;
+}
+
+Keyboard::Keyboard(KeyScript script) : scripted_(true), script_(std::move(script.steps)) {}
+
+Keyboard::Keyboard(Display& display, const Graphics& graphics)
+    : display_(&display), graphics_(&graphics) {}
+
+int Keyboard::kbhit() {
+  ++polls_;
+  pump();
+  return finished_ || !waiting_.empty() ? 1 : 0;
+}
+
+int Keyboard::getch() {
+  for (;;) {
+    pump();
+    if (finished_) return key::Escape;
+    if (!waiting_.empty()) {
+      const int b = waiting_.front();
+      waiting_.pop_front();
+      return b;
+    }
+    if (display_ == nullptr && !scripted_) return key::Escape;  // no key can ever come
+    idle();
+  }
+}
+
+void Keyboard::idle() {
+  ++idles_;
+  if (display_ != nullptr) {
+    display_->idle(graphics_->framebuffer(), graphics_->palette_state(), waiting_);
+  } else if (scripted_) {
+    release_pause();
+  } else {
+    // No key can come; waiting a frame keeps a loop that waits for one
+    // from taking a whole core.
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  pump();
+}
+
+// Brings in what the source has: for a script, the keys up to the next
+// pause; for a display, the keys typed since the last look. Once the
+// window is closed, Ctrl+C pressed or the script used up, the keyboard is
+// finished and gives Escape to every read.
+void Keyboard::pump() {
+  if (finished_) return;
+  if (interrupted()) {
+    finished_ = true;
+    return;
+  }
+  if (display_ != nullptr) {
+    if (waiting_.empty()) {
+      display_->poll(graphics_->framebuffer(), graphics_->palette_state(), waiting_);
+    }
+    if (display_->quit_requested()) finished_ = true;
+  } else if (scripted_) {
+    while (next_ < script_.size()) {
+      const auto* byte = std::get_if<std::uint8_t>(&script_[next_]);
+      if (byte == nullptr) break;  // a pause holds the rest back
+      waiting_.push_back(*byte);
+      ++next_;
+    }
+    if (waiting_.empty() && next_ == script_.size()) finished_ = true;
+  }
+}
+
+// The program waits for a key: the keys after the next pause may come.
+void Keyboard::release_pause() {
+  if (next_ < script_.size() && std::holds_alternative<KeyScript::Pause>(script_[next_])) ++next_;
+}
+
+}  // namespace quarmel::platform

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,19 @@ class DosRuntime : public Runtime {
   PathLimits limits() const override { return kDosLimits; }
 
   struct Node;
+  struct Drive;
 
  private:
-  struct Drive;
-  Drive* drive_for(char letter);
-  Node* resolve(const std::string& path, bool create_dirs, std::string* leaf);
+  struct Place;
+  Drive* find_drive(char letter);
+  Drive& ensure_drive(char letter);
+  // The drive and the names a path gives; nothing when its drive is missing.
+  std::optional<Place> parse(const std::string& path, bool create_drive);
+  // The directory `names` lead to from the root or the current directory;
+  // with `create`, missing directories are made.
+  Node* walk(const Place& place, std::size_t count, bool create);
+  Node* find(const std::string& path);
+  Node& make(const std::string& path, std::uint8_t attrib);
 
   std::vector<std::unique_ptr<Drive>> drives_;
   char current_drive_;

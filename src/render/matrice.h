@@ -16,6 +16,7 @@ namespace quarmel::render {
 
 constexpr int kMatriceSize = 3070;
 constexpr int kG2Base = 2880;
+constexpr int kBankSize = 960;  // 96 glyphs of 10 bytes: G0 and each bank
 
 class Matrice {
  public:
@@ -32,6 +33,17 @@ class Matrice {
 
   // The slot of a G2 code that has a glyph of its own.
   static std::optional<int> g2_slot(int code);
+
+  // The slot of `code` in region 0 (G0), 1 (bank G'0) or 2 (bank G'1):
+  // region * 960 + (code - 32) * 10. Codes outside 0x20..0x7F have no slot
+  // there: -1.
+  static constexpr int slot(int region, int code) {
+    return (code >= 0x20 && code <= 0x7F) ? region * kBankSize + (code - 0x20) * 10 : -1;
+  }
+
+  // The ten rows of the glyph at `offset`; a blank glyph for an offset that
+  // is not the start of ten bytes of the table (such as -1 above).
+  const std::uint8_t* glyph(int offset) const;
 
   bool operator==(const Matrice&) const = default;
 

@@ -32,7 +32,19 @@ class Renderer {
   platform::Graphics& graphics() { return gfx_; }
 
  private:
+  // Plots one glyph dot with the size doubling of the glyph being drawn.
   void point(int x, int y, int colour);
+
+  // Parts of dessinecar.
+  int glyph_slot(int car) const;
+  void record_cell(int cx, int cy, int car, int slot, int clcar, int clfon);
+  int g2_step(int car);  // G2 glyph slot and cursor step
+  void draw_dots(const std::uint8_t* rows, int x, int y, int clcar, int clfon);
+  void underline(int cx, int cy, int x, int y, int clcar);
+
+  // Parts of placecar.
+  void advance(int columns);
+  void mosaic(int car);
 
   page::Page& page_;
   Matrice& matrice_;

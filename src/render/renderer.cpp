@@ -1,0 +1,137 @@
+// Glyph drawing: one character of G0, a downloadable bank or G2 into the
+// cursor cell, dot by dot, with its size, colours, underline and cell
+// records.
+
+#include "render/renderer.h"
+
+#include "render/glyph_art.h"
+
+namespace quarmel::render {
+
+namespace {
+
+std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
+
+bool is_diacritical(int car) { return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48; }
+
+}  // namespace
+
+void Renderer::dessinecar(int car) {
+  page::Page& p = page_;
+  const int cx = p.curX;
+  const int cy = p.curY;
+
+  // Double height is not applied on rows 0 and 1, double width not in
+  // column 40: there the glyph is drawn at normal size in its own cell.
+  coefy_ = (p.hauteur == 1 && cy > 1) ? 2 : 1;
+  coefx_ = (p.largeur == 1 && cx != 40) ? 2 : 1;
+
+  const int x = cell_x(cx);
+  int y = cell_y(cy);
+  int ind = glyph_slot(car);
+
+  // In inverse video the dots take the background register itself, not
+  // the pending background.
+  const int clcar = p.invers == 1 ? p.coulfon : p.coulcar;
+  const int clfon = p.invers == 1 ? p.coulcar : p.fondaffiche;
+
+  record_cell(cx, cy, car, ind, clcar, clfon);
+  if (coefy_ == 2) y -= 10;  // a double-height glyph rises into the row above
+  if (p.mode == 2) ind = g2_step(car);
+
+  draw_dots(matrice_.glyph(ind), x, y, clcar, clfon);
+  underline(cx, cy, x, y, clcar);
+  p.acc = (p.mode == 2 && car >= 0x41 && car <= 0x48) ? 1 : 0;
+}
+
+int Renderer::glyph_slot(int car) const {
+  const page::Page& p = page_;
+  if (p.queljeu0 == 1 && p.mode == 0) return Matrice::slot(1, car);
+  if (p.queljeu1 == 1 && p.mode == 1) return Matrice::slot(2, car);
+  return Matrice::slot(0, car);
+}
+
+void Renderer::record_cell(int cx, int cy, int car, int slot, int clcar, int clfon) {
+  page::Page& p = page_;
+  p.fond.set(cx, cy, s8(clfon));
+  p.coul.set(cx, cy, s8(clcar));
+  p.modg.set(cx, cy, p.mode);
+  p.ecran.set(cx, cy, s8(car));
+  p.tail.set(cx, cy, s8((p.largeur == 1 ? 2 : 0) + (p.hauteur == 1 ? 1 : 0)));
+  const bool from_bank = slot >= kBankSize;
+  p.drcs.set(cx, cy, from_bank ? static_cast<std::uint8_t>(car + 128 * p.mode) : 0);
+
+  // The cells a double size covers follow the attributes, even where the
+  // size itself is not applied. CellArray drops column 41 and row -1.
+  if (p.largeur == 1) {
+    p.fond.set(cx + 1, cy, s8(clfon));
+    p.drcs.set(cx + 1, cy, 0);
+  }
+  if (p.hauteur == 1) {
+    p.fond.set(cx, cy - 1, s8(clfon));
+    p.drcs.set(cx, cy - 1, 0);
+  }
+  if (p.largeur == 1 && p.hauteur == 1) {
+    p.fond.set(cx + 1, cy - 1, s8(clfon));
+    p.drcs.set(cx + 1, cy - 1, 0);
+  }
+}
+
+int Renderer::g2_step(int car) {
+  page::Page& p = page_;
+  const int width = p.largeur == 1 ? 2 : 1;
+  // A diacritical mark leaves the cursor on its own cell, so that the next
+  // character is drawn over it; anything else moves on like a G0 glyph.
+  int column = p.curX;
+  if (is_diacritical(car)) column -= width;
+  column += width;
+  p.curX = s8(column);
+  p.testposcur();
+  return Matrice::g2_slot(car).value_or(Matrice::slot(0, car));
+}
+
+void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, int clcar, int clfon) {
+  const bool over_accent = page_.acc != 0;
+  if (coefx_ == 1 && coefy_ == 1 && !over_accent) {
+    const int colour[2] = {clfon, clcar};
+    for (int k = 0; k < kGlyphRows; ++k) {
+      const unsigned r = rows[k];
+      for (int bit = 0; bit < 8; ++bit) gfx_.putpixel(x + 7 - bit, y + k, colour[(r >> bit) & 1]);
+    }
+    return;
+  }
+  for (int k = 0; k < kGlyphRows; ++k) {
+    const unsigned r = rows[k];
+    const int py = y + k * coefy_;
+    for (int bit = 0; bit < 8; ++bit) {
+      const int px = x + (7 - bit) * coefx_;
+      if ((r >> bit) & 1) {
+        point(px, py, clcar);
+      } else if (!over_accent) {
+        point(px, py, clfon);
+      }
+    }
+  }
+}
+
+void Renderer::underline(int cx, int cy, int x, int y, int clcar) {
+  page::Page& p = page_;
+  if (p.soulaffiche != 1) {
+    p.soul.set(cx, cy, 0);
+    return;
+  }
+  // One pixel thick at every size, on the bottom pixel row of the cursor row.
+  const int bottom = y + 10 * coefy_ - 1;
+  gfx_.setcolor(clcar);
+  gfx_.line(x, bottom, x + 8 * coefx_ - 1, bottom);
+  p.soul.set(cx, cy, 1);
+}
+
+void Renderer::point(int x, int y, int colour) {
+  gfx_.putpixel(x, y, colour);
+  if (coefy_ == 2) gfx_.putpixel(x, y + 1, colour);
+  if (coefx_ == 2) gfx_.putpixel(x + 1, y, colour);
+  if (coefx_ == 2 && coefy_ == 2) gfx_.putpixel(x + 1, y + 1, colour);
+}
+
+}  // namespace quarmel::render

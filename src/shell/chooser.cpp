@@ -1,0 +1,231 @@
+// The file chooser: lists the directories and the files of the current
+// mask in the file-list box and lets the user move a highlight through them,
+// open a directory, choose a file, switch the palette, edit the mask and
+// clear the page.
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "shell/chooser_list.h"
+#include "shell/shell.h"
+
+namespace quarmel::shell {
+
+namespace {
+
+constexpr int kNameColour = 9, kHighlightColour = 11, kNoticeColour = 7;
+constexpr int kRows = ListWindow::kRows;
+
+class Chooser {
+ public:
+  explicit Chooser(System& sys) : sys_(sys), st_(sys.shell), rt_(sys.runtime) {}
+
+  int run() {
+    list();
+    for (;;) {
+      if (clear_box_) {
+        window_.clear(sys_.graphics);
+        clear_box_ = false;
+      }
+      draw_window();
+      if (!rt_.kbhit()) {
+        rt_.idle();
+        window_.tick();
+        continue;
+      }
+      int ch = rt_.getch();
+      if (ch == platform::key::Escape) return 27;
+      const bool enter = ch == platform::key::Enter;
+      if (ch == 0) {
+        ch = rt_.getch();
+        if (ch == platform::key::F2) {
+          edit_mask();
+          continue;
+        }
+        extended(ch);
+      }
+      // Home, PgUp, End and PgDn move the window: the box is cleared before
+      // it is drawn again (and so for the capitals of the same codes).
+      if (ch == 71 || ch == 73 || ch == 79 || ch == 81) clear_box_ = true;
+      clamp();
+      if (enter) {
+        if (auto result = open()) return *result;
+      }
+    }
+  }
+
+ private:
+  long n() const { return static_cast<long>(listing_.entries.size()) + (cut() ? 1 : 0); }
+  bool cut() const { return listing_.left_out > 0; }
+  long current() const { return long{st_.oudeb} + st_.oucur; }
+
+  // Shows the mask and lists its directory again; the first pass clears
+  // the box.
+  void list() {
+    auto& gfx = sys_.graphics;
+    gfx.setfillstyle(platform::SOLID_FILL, 0);
+    gfx.floodfill(300, 35, 7);
+    gfx.setcolor(kHighlightColour);
+    gfx.outtextxy(32, 35, fit_end(rt_.screen_text(st_.repnomext), 72));
+    listing_ = list_entries(rt_, st_.repnomext);
+    clear_box_ = true;
+  }
+
+  void edit_mask() {
+    saisiemasque(sys_);
+    st_.oucur = 0;
+    st_.oudeb = 0;
+    listing_ = Listing{};
+    list();
+  }
+
+  std::string label(long index) const {
+    const auto count = static_cast<long>(listing_.entries.size());
+    if (index < 0 || index >= n()) return std::string();
+    if (index == count) return "+" + std::to_string(listing_.left_out) + " autres";
+    const std::string& entry = listing_.entries[static_cast<std::size_t>(index)];
+    if (is_directory_entry(entry)) return entry.substr(0, 2) + rt_.screen_text(entry.substr(2));
+    return rt_.screen_text(entry);
+  }
+
+  void draw_window() {
+    std::array<ListWindow::Row, kRows> rows;
+    const auto count = static_cast<long>(listing_.entries.size());
+    for (int i = 0; i < kRows; ++i) {
+      const long index = long{st_.oudeb} + i;
+      auto& row = rows[static_cast<std::size_t>(i)];
+      row.label = label(index);
+      row.colour = i == st_.oucur          ? kHighlightColour
+                   : index == count && cut() ? kNoticeColour
+                                             : kNameColour;
+    }
+    window_.draw(sys_.graphics, rows, st_.oucur, current());
+  }
+
+  void extended(int code) {
+    auto& oudeb = st_.oudeb;
+    auto& oucur = st_.oucur;
+    const long count = n();
+    switch (code) {
+      case platform::key::F1:
+        if (st_.noirblanc == 1) {
+          couleur(sys_);
+        } else {
+          noiretblanc(sys_);
+        }
+        break;
+      case platform::key::F3:
+        sys_.page.efface_ecran();
+        sys_.page.varinit();
+        sys_.graphics.setfillstyle(platform::SOLID_FILL, 0);
+        sys_.graphics.bar(290, 116, 609, 365);
+        break;
+      case platform::key::Up:
+        --oucur;
+        break;
+      case platform::key::Down:
+        ++oucur;
+        break;
+      case platform::key::Home:
+        oucur = 0;
+        oudeb = 0;
+        break;
+      case platform::key::End:
+        to_end();
+        break;
+      case platform::key::PgUp:
+        if (oucur + oudeb > 23) {
+          oudeb = static_cast<std::int16_t>(oudeb - 24);
+        } else {
+          oucur = 0;
+          oudeb = 0;
+        }
+        break;
+      case platform::key::PgDn:
+        if (long{oucur} + oudeb + 24 < count) {
+          oudeb = static_cast<std::int16_t>(oudeb + 24);
+        } else {
+          to_end();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void to_end() {
+    const long count = n();
+    if (count > 24) {
+      st_.oucur = 24;
+      st_.oudeb = static_cast<std::int16_t>(count - 25);
+    } else {
+      st_.oucur = static_cast<std::int16_t>(count);
+      st_.oudeb = 0;
+    }
+  }
+
+  void clamp() {
+    auto& oudeb = st_.oudeb;
+    auto& oucur = st_.oucur;
+    const long count = n();
+    if (current() > count - 1) --oucur;
+    if (oucur < 0) {
+      --oudeb;
+      oucur = 0;
+      clear_box_ = true;
+    }
+    if (oucur > 24) {
+      ++oudeb;
+      oucur = 24;
+      clear_box_ = true;
+    }
+    if (oudeb < 0) oudeb = 0;
+    // A highlight kept from an earlier call can lie far past the end of a
+    // list that has since shrunk: it goes to the last entry at once.
+    if (count > 0 && current() > count - 1) {
+      if (oudeb > count - 1) {
+        oudeb = static_cast<std::int16_t>(count > 25 ? count - 25 : 0);
+        clear_box_ = true;
+      }
+      oucur = static_cast<std::int16_t>(count - 1 - oudeb);
+    }
+  }
+
+  // Enter: a directory gives a new mask (-1), a file or the empty entry of
+  // an empty list its path in nom (0). The notice row of a cut list, and a
+  // directory whose mask would be too long, leave the chooser as it is.
+  std::optional<int> open() {
+    const long index = current();
+    const auto count = static_cast<long>(listing_.entries.size());
+    if (cut() && index == count) return std::nullopt;
+    const std::string entry =
+        index < count ? listing_.entries[static_cast<std::size_t>(index)] : std::string();
+    if (is_directory_entry(entry)) {
+      auto mask = directory_mask(rt_, st_.repnomext, entry);
+      if (!mask) return std::nullopt;
+      st_.repnomext = *mask;
+      st_.oucur = 0;
+      st_.oudeb = 0;
+      return -1;
+    }
+    st_.nom = file_path(rt_, st_.repnomext, entry);
+    return 0;
+  }
+
+  System& sys_;
+  ShellState& st_;
+  platform::Runtime& rt_;
+  Listing listing_;
+  ListWindow window_;
+  bool clear_box_ = true;
+};
+
+}  // namespace
+
+int choixfichier(System& sys) {
+  Chooser chooser(sys);
+  return chooser.run();
+}
+
+}  // namespace quarmel::shell

@@ -1,0 +1,60 @@
+// The 25 rows of the file-list box, and the scrolling of a long
+// highlighted name.
+
+#include "shell/chooser_list.h"
+#include "shell/shell.h"
+
+namespace quarmel::shell {
+
+namespace {
+
+constexpr int kLeft = 32, kRight = 129, kTop = 116, kPitch = 10;
+
+int row_top(int row) { return kTop + kPitch * row; }
+
+}  // namespace
+
+void ListWindow::clear(platform::Graphics& gfx) {
+  gfx.setfillstyle(platform::SOLID_FILL, 0);
+  gfx.bar(kLeft, 110, kRight, 370);
+  shown_.fill(std::string());
+}
+
+std::size_t ListWindow::scroll_offset(std::size_t length, unsigned long ticks) {
+  if (length <= kWidth) return 0;
+  const unsigned long last = length - kWidth;
+  const unsigned long period = kHold + last * kStep + kHold;
+  unsigned long t = ticks % period;
+  if (t < kHold) return 0;
+  t -= kHold;
+  return t < last * kStep ? t / kStep + 1 : last;
+}
+
+void ListWindow::draw(platform::Graphics& gfx, const std::array<Row, kRows>& rows, int highlight,
+                      long entry) {
+  if (entry != entry_) {
+    entry_ = entry;
+    ticks_ = 0;
+  }
+  for (int i = 0; i < kRows; ++i) {
+    const Row& row = rows[static_cast<std::size_t>(i)];
+    std::string text;
+    std::size_t offset = i == highlight ? scroll_offset(row.label.size(), ticks_) : 0;
+    text = offset == 0 ? fit_start(row.label, kWidth) : row.label.substr(offset, kWidth);
+
+    auto& shown = shown_[static_cast<std::size_t>(i)];
+    auto& colour = colour_[static_cast<std::size_t>(i)];
+    if (text == shown && row.colour == colour) continue;
+    if (text != shown && !shown.empty()) {
+      gfx.setfillstyle(platform::SOLID_FILL, 0);
+      gfx.bar(kLeft, row_top(i), kRight, row_top(i) + kPitch - 1);
+    }
+    gfx.setcolor(row.colour);
+    gfx.moveto(kLeft, row_top(i));
+    gfx.outtext(text);
+    shown = text;
+    colour = row.colour;
+  }
+}
+
+}  // namespace quarmel::shell

@@ -1,0 +1,190 @@
+// The mask entry line: a one-line editor over a copy of the mask, in the
+// mask box, with a flickering frame as cursor. Enter hands the text to
+// cremask, Escape leaves the mask as it was.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace quarmel::shell {
+
+namespace {
+
+constexpr int kTextX = 32, kTextY = 35, kTextColour = 11;
+// Characters the box shows from x = 32 within its inside (27..613).
+constexpr std::size_t kColumns = 72;
+
+// The text as the characters the screen shows: one byte each, or, when
+// the runtime shows names through UTF-8, one UTF-8 sequence each, so that
+// the cursor steps over whole characters.
+std::vector<std::string> split_characters(const platform::Runtime& rt, const std::string& text) {
+  std::vector<std::string> chars;
+  const bool utf8 = rt.screen_text(text).size() != text.size();
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t len = 1;
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (utf8 && lead >= 0xC0) {
+      while (len < 4 && i + len < text.size() &&
+             (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80) {
+        ++len;
+      }
+    }
+    chars.push_back(text.substr(i, len));
+    i += len;
+  }
+  return chars;
+}
+
+class MaskEditor {
+ public:
+  explicit MaskEditor(System& sys)
+      : sys_(sys), rt_(sys.runtime), sais_(split_characters(rt_, sys.shell.repnomext)) {
+    in_ = static_cast<long>(sais_.size());
+    const std::size_t path = rt_.limits().path;
+    max_bytes_ = path > 0 ? path - 1 : 0;
+  }
+
+  void run() {
+    redraw();
+    bool enter = false, escape = false;
+    while (!enter && !escape) {
+      draw_cursor();
+      if (!rt_.kbhit()) {
+        rt_.idle();
+        continue;
+      }
+      const int cu = rt_.getch();
+      if (cu == platform::key::Enter) {
+        enter = true;
+      } else if (cu == platform::key::Escape) {
+        escape = true;
+      } else if (cu == 0) {
+        extended(rt_.getch());
+      } else if (cu == platform::key::Backspace) {
+        backspace();
+      } else if (cu > 32 && cu < 128) {
+        type(static_cast<char>(cu));
+      }
+      if (in_ < 0) in_ = 0;
+      redraw();
+    }
+    if (enter) cremask(sys_, text());
+  }
+
+ private:
+  std::string text() const {
+    std::string s;
+    for (const auto& c : sais_) s += c;
+    return s;
+  }
+  std::size_t bytes() const {
+    std::size_t n = 0;
+    for (const auto& c : sais_) n += c.size();
+    return n;
+  }
+  long length() const { return static_cast<long>(sais_.size()); }
+
+  // Inside the text a character replaces the one at the cursor; at its end
+  // it lengthens the text, as long as the mask stays within the path limit.
+  void type(char c) {
+    if (in_ < length()) {
+      sais_[static_cast<std::size_t>(in_)] = std::string(1, c);
+      ++in_;
+    } else if (bytes() < max_bytes_) {
+      sais_.push_back(std::string(1, c));
+      ++in_;
+    }
+  }
+
+  void backspace() {
+    if (in_ <= 0) return;
+    sais_.erase(sais_.begin() + (in_ - 1));
+    --in_;
+  }
+
+  void extended(int code) {
+    switch (code) {
+      case platform::key::Left:
+        --in_;
+        break;
+      case platform::key::Right:
+        if (in_ < length()) ++in_;
+        break;
+      case platform::key::Home:
+        in_ = 0;
+        break;
+      case platform::key::End:
+        in_ = length();
+        break;
+      case platform::key::Delete:
+        if (in_ < length()) sais_.erase(sais_.begin() + in_);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Keeps the cursor's column inside the box, and as much of the text in
+  // view as the box holds.
+  void scroll() {
+    const long last = static_cast<long>(kColumns) - 1;
+    if (first_ > length() - last) first_ = std::max(0L, length() - last);
+    if (in_ < first_) first_ = in_;
+    if (in_ > first_ + last) first_ = in_ - last;
+  }
+
+  std::string visible() const {
+    std::string shown;
+    for (long i = first_; i < length() && i < first_ + static_cast<long>(kColumns); ++i) {
+      std::string c = rt_.screen_text(sais_[static_cast<std::size_t>(i)]);
+      shown += c.empty() ? '?' : c[0];
+    }
+    return shown;
+  }
+
+  void draw_text() {
+    sys_.graphics.setcolor(kTextColour);
+    sys_.graphics.outtextxy(kTextX, kTextY, shown_);
+  }
+
+  // Clears the inside of the mask box and draws the visible part of the text.
+  void redraw() {
+    scroll();
+    shown_ = visible();
+    sys_.graphics.setfillstyle(platform::SOLID_FILL, 0);
+    sys_.graphics.bar(27, 31, 613, 44);
+    draw_text();
+  }
+
+  // The frame around the cursor's cell steps through the 16 colours, one
+  // a pass; the text is drawn again over it so that the frame's dark steps
+  // never eat into the characters beside it.
+  void draw_cursor() {
+    const int x = kTextX + 8 * static_cast<int>(in_ - first_);
+    sys_.graphics.setcolor(co_);
+    co_ = static_cast<std::uint8_t>(co_ + 1);
+    sys_.graphics.rectangle(x, 33, x + 8, 43);
+    draw_text();
+  }
+
+  System& sys_;
+  platform::Runtime& rt_;
+  std::vector<std::string> sais_;
+  long in_ = 0;
+  long first_ = 0;
+  std::size_t max_bytes_ = 0;
+  std::uint8_t co_ = 1;
+  std::string shown_;
+};
+
+}  // namespace
+
+void saisiemasque(System& sys) {
+  MaskEditor editor(sys);
+  editor.run();
+}
+
+}  // namespace quarmel::shell

@@ -4,6 +4,7 @@
 // Multi-byte sequences pull their further bytes through litcar, so no
 // parser state survives between two bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,12 @@ class Decoder {
   // or a waiting key (left unread). 0 when played, -1 when it cannot be
   // opened (nothing drawn then).
   int lecfich(const std::string& nom);
+  // The same, showing `shown` (code page 437, already fitted to the box by
+  // the caller) in the path box instead of the name; the one-argument form
+  // shows the runtime's screen text of `nom`, cut at the box's width.
+  int lecfich(const std::string& nom, const std::string& shown);
+  // Characters of 8 pixels the path box holds from x = 32 (32 + 8 * 72 = 608).
+  static constexpr std::size_t kPathColumns = 72;
   // The next byte of the open stream as 0..255, or -1 at its end.
   int litcar();
   // Interprets one byte of the stream.

@@ -1,0 +1,63 @@
+// Playing a page file: open it, show its path in the path box, and hand its
+// bytes one at a time to the interpreter until the end of the file or a
+// waiting key, which is left unread for whichever loop runs next.
+
+#include "videotex/decoder.h"
+
+namespace quarmel::videotex {
+
+namespace {
+
+// Makes a stream the one litcar reads from for as long as it lives, and
+// puts the previous one (none, outside playback) back on every way out.
+class EntreeScope {
+ public:
+  EntreeScope(platform::Stream*& entree, platform::Stream* stream)
+      : entree_(entree), previous_(entree) {
+    entree_ = stream;
+  }
+  ~EntreeScope() { entree_ = previous_; }
+  EntreeScope(const EntreeScope&) = delete;
+  EntreeScope& operator=(const EntreeScope&) = delete;
+
+ private:
+  platform::Stream*& entree_;
+  platform::Stream* previous_;
+};
+
+}  // namespace
+
+int Decoder::litcar() {
+  if (entree_ == nullptr) return -1;
+  return entree_->fgetc();
+}
+
+void Decoder::play(platform::Stream& stream) {
+  EntreeScope scope(entree_, &stream);
+  // Before each byte: the end of the file ends the loop, and so does a read
+  // error, which gives -1 without the end mark and would otherwise feed 0xFF
+  // to the interpreter until a key came (and forever without a keyboard).
+  // A waiting key ends it too, tested for and not read.
+  while (!stream.eof() && !stream.error()) {
+    if (rt_.kbhit()) break;
+    affiche(static_cast<std::int8_t>(litcar()));
+  }
+}
+
+int Decoder::lecfich(const std::string& nom) {
+  return lecfich(nom, rt_.screen_text(nom).substr(0, kPathColumns));
+}
+
+int Decoder::lecfich(const std::string& nom, const std::string& shown) {
+  const std::unique_ptr<platform::Stream> stream = rt_.fopen(nom, "rb");
+  if (!stream) return -1;  // nothing drawn, the page untouched
+  // Clear the path box: its interior is closed by the grey inner outline.
+  gfx_.setfillstyle(platform::SOLID_FILL, 0);
+  gfx_.floodfill(300, 75, 7);
+  gfx_.setcolor(11);
+  gfx_.outtextxy(32, 75, shown);
+  play(*stream);
+  return 0;  // the stream closes as it goes out of scope
+}
+
+}  // namespace quarmel::videotex

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/framebuffer.h"
@@ -17,7 +18,11 @@ namespace quarmel::platform {
 struct BgiDriver {};
 inline constexpr BgiDriver EGAVGA_driver{};
 
-constexpr int SOLID_FILL = 1;
+constexpr int EMPTY_FILL = 0;  // bar and floodfill paint colour 0
+constexpr int SOLID_FILL = 1;  // bar and floodfill paint the fill colour
+constexpr int DETECT = 0;
+constexpr int VGA = 9;     // the driver initgraph reports once the mode is entered
+constexpr int VGAHI = 2;   // 640 x 480, 16 colours
 constexpr int grOk = 0;
 constexpr int grNotDetected = -2;
 
@@ -30,33 +35,57 @@ class Graphics {
   int registerbgidriver(const BgiDriver&) { return 0; }
   // Enters the mode: screen all colour 0, standard palette and registers,
   // drawing colour 15, solid fill 15, position (0, 0). If the display cannot
-  // be opened, graphresult() gives grNotDetected and error() says why.
+  // be opened, graphresult() gives grNotDetected, error() says why, the
+  // mode is not entered and *graphdriver (if given) is grNotDetected. On
+  // success *graphdriver = VGA and *graphmode = VGAHI (either may be null).
+  // Entering the mode again restarts it from the same state.
   void initgraph(int* graphdriver, int* graphmode, const char* path);
+  // Leaves the mode and closes the display. The framebuffer and the palette
+  // keep their last contents, so that they can still be looked at.
   void closegraph();
   int graphresult() const { return result_; }
   const std::string& error() const { return error_; }
   bool in_graphics_mode() const { return active_; }
 
+  // The palette record: size 0 and all zeros until the mode is entered.
   void getpalette(palettetype* pal) const;
+  // The two palette changes act only in graphics mode, as the library's do.
+  // Entries 0..size-1 (at most 16) are loaded; negative entries, and values
+  // that name no colour register (above 63), are skipped.
   void setallpalette(const palettetype* pal);
+  // Colour register `colornum` (0..63; others ignored) takes the low six
+  // bits of red, green and blue, as the VGA's colour registers do.
   void setrgbpalette(int colornum, int red, int green, int blue);
 
   void setcolor(int colour) { colour_ = static_cast<std::uint8_t>(colour & 15); }
   int getcolor() const { return colour_; }
+  // EMPTY_FILL paints colour 0; every other pattern is drawn solid.
   void setfillstyle(int pattern, int colour);
   int getfillcolor() const { return fill_; }
+  int getfillpattern() const { return pattern_; }
 
   void putpixel(int x, int y, int colour) {
     fb_.set(x, y, static_cast<std::uint8_t>(colour & 15));
   }
   int getpixel(int x, int y) const { return fb_.at(x, y); }
+  // Filled rectangle, both corners included, in any order; no outline.
   void bar(int left, int top, int right, int bottom);
+  // The four one-pixel edges in the drawing colour, corners included.
   void rectangle(int left, int top, int right, int bottom);
+  // One pixel wide, both ends included; the same pixels whichever end is
+  // given first.
   void line(int x1, int y1, int x2, int y2);
+  // Paints every pixel 4-connected to the seed through pixels that are not
+  // of the border colour; nothing when the seed is off the screen or on the
+  // border colour.
   void floodfill(int x, int y, int border);
 
+  // Text in the 8 x 8 font, code page 437 bytes, glyph cells from (x, y)
+  // rightwards; only the set dots are drawn, in the drawing colour.
   void outtextxy(int x, int y, const std::string& text);
   void moveto(int x, int y) { curx_ = x; cury_ = y; }
+  // As outtextxy at the current position, which then moves on 8 pixels a
+  // character (saturating at the int range).
   void outtext(const std::string& text);
   int getx() const { return curx_; }
   int gety() const { return cury_; }
@@ -67,13 +96,23 @@ class Graphics {
   Display* display() const { return display_; }
 
  private:
+  struct Span {
+    int left, right, y;
+  };
   void draw_char(int x, int y, std::uint8_t code);
+  void hline(long long x1, long long x2, long long y, std::uint8_t c);
+  void vline(long long x, long long y1, long long y2, std::uint8_t c);
+  std::uint8_t fill_paint() const { return pattern_ == EMPTY_FILL ? 0 : fill_; }
 
   Display* display_ = nullptr;
   Framebuffer fb_{};
   PaletteState state_{};  // size 0, all zeros until initgraph
   std::uint8_t colour_ = 15;
   std::uint8_t fill_ = 15;
+  int pattern_ = SOLID_FILL;
+  // Flood fill scratch, kept between calls so that a fill allocates nothing.
+  std::vector<std::uint8_t> filled_;
+  std::vector<Span> pending_;
   int curx_ = 0, cury_ = 0;
   int result_ = grOk;
   bool active_ = false;

@@ -1,0 +1,137 @@
+// Flood fill: the nested frames of the application screen, fills through
+// pixels that already had the fill colour, and the seeds that fill nothing.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/graphics.h"
+
+namespace quarmel::platform {
+namespace {
+
+class Fill : public ::testing::Test {
+ protected:
+  void SetUp() override { g.initgraph(nullptr, nullptr, ""); }
+  int count(int colour) const {
+    int n = 0;
+    for (std::uint8_t p : g.framebuffer().pixels) n += p == colour;
+    return n;
+  }
+  Graphics g;
+};
+
+// The page frame and the mask box as the application screen draws them.
+TEST_F(Fill, NestedFramesOfTheApplicationScreen) {
+  g.setcolor(15);
+  g.rectangle(279, 104, 621, 377);
+  g.setfillstyle(SOLID_FILL, 6);
+  g.floodfill(1, 1, 15);
+  EXPECT_EQ(g.getpixel(0, 0), 6);
+  EXPECT_EQ(g.getpixel(639, 479), 6);
+  EXPECT_EQ(g.getpixel(278, 200), 6);
+  EXPECT_EQ(g.getpixel(279, 200), 15);
+  EXPECT_EQ(g.getpixel(280, 200), 0);  // the inside of the white outline stays 0
+  EXPECT_EQ(count(0), 341 * 272);
+
+  g.setcolor(7);
+  g.rectangle(280, 105, 620, 376);
+  g.rectangle(286, 111, 614, 370);
+  g.floodfill(285, 110, 7);
+  EXPECT_EQ(dump(g.framebuffer(), 277, 102, 290, 115),
+            "66666666666666\n"
+            "66666666666666\n"
+            "66ffffffffffff\n"
+            "66f77777777777\n"
+            "66f76666666666\n"
+            "66f76666666666\n"
+            "66f76666666666\n"
+            "66f76666666666\n"
+            "66f76666666666\n"
+            "66f76666677777\n"
+            "66f76666670000\n"
+            "66f76666670000\n"
+            "66f76666670000\n"
+            "66f76666670000\n");
+  EXPECT_EQ(g.getpixel(450, 240), 0);  // the page area is untouched
+  EXPECT_EQ(count(0), 327 * 258);
+
+  g.setcolor(15);
+  g.rectangle(19, 24, 621, 51);
+  g.setcolor(7);
+  g.rectangle(20, 25, 620, 50);
+  g.rectangle(26, 30, 614, 45);
+  g.setfillstyle(SOLID_FILL, 0);
+  g.floodfill(300, 35, 7);
+  EXPECT_EQ(g.getpixel(27, 31), 0);
+  EXPECT_EQ(g.getpixel(613, 44), 0);
+  EXPECT_EQ(g.getpixel(25, 31), 6);  // the gap is the screen background, not filled
+  EXPECT_EQ(count(0), 327 * 258 + 587 * 14);
+}
+
+// Pixels of the fill colour inside the region do not stop the fill: the
+// region beyond them is painted too.
+TEST_F(Fill, PassesThroughPixelsAlreadyOfTheFillColour) {
+  g.setcolor(7);
+  g.rectangle(10, 10, 40, 30);
+  g.setfillstyle(SOLID_FILL, 4);
+  g.bar(11, 20, 39, 20);  // a fill-coloured wall across the box
+  g.setcolor(2);
+  g.line(11, 25, 39, 25);  // and a wall of another colour
+  g.floodfill(20, 15, 7);
+  for (int y = 11; y <= 29; ++y) {
+    for (int x = 11; x <= 39; ++x) ASSERT_EQ(g.getpixel(x, y), 4) << x << "," << y;
+  }
+  EXPECT_EQ(g.getpixel(9, 15), 0);
+  EXPECT_EQ(g.getpixel(10, 15), 7);
+}
+
+// A region that winds around obstacles, reached only through narrow gaps
+// above and below: the fill follows every turn (4-connected, no diagonal).
+TEST_F(Fill, FollowsASerpentineAndStopsAtDiagonalGaps) {
+  g.setcolor(15);
+  g.rectangle(0, 0, 60, 60);
+  for (int x = 10; x <= 50; x += 10) {
+    if (x % 20 == 10) g.line(x, 1, x, 55);
+    else g.line(x, 5, x, 59);
+  }
+  // A pocket closed but for a diagonal gap.
+  g.line(52, 40, 56, 40);
+  g.line(52, 44, 56, 44);
+  g.line(52, 40, 52, 44);
+  g.line(56, 40, 56, 43);
+  g.putpixel(56, 44, 0);
+  g.putpixel(57, 45, 0);
+  g.setfillstyle(SOLID_FILL, 3);
+  g.floodfill(5, 5, 15);
+  EXPECT_EQ(g.getpixel(15, 58), 3);
+  EXPECT_EQ(g.getpixel(45, 2), 3);
+  EXPECT_EQ(g.getpixel(58, 58), 3);
+  EXPECT_EQ(g.getpixel(54, 42), 0) << dump(g.framebuffer(), 50, 38, 60, 46);
+  EXPECT_EQ(g.getpixel(61, 5), 0);  // outside the white square
+}
+
+TEST_F(Fill, SeedsThatFillNothing) {
+  g.setcolor(7);
+  g.rectangle(10, 10, 20, 20);
+  g.setfillstyle(SOLID_FILL, 5);
+  const Framebuffer before = g.framebuffer();
+  for (auto [x, y] : std::initializer_list<std::pair<int, int>>{
+           {10, 10}, {15, 20}, {-1, 5}, {640, 5}, {5, 480}, {INT_MIN, INT_MAX}}) {
+    g.floodfill(x, y, 7);
+    EXPECT_TRUE(g.framebuffer() == before) << x << "," << y;
+  }
+  g.floodfill(15, 15, 0x17);  // the border colour keeps its low four bits
+  EXPECT_EQ(g.getpixel(15, 15), 5);
+  EXPECT_EQ(g.getpixel(9, 9), 0);
+}
+
+TEST_F(Fill, WholeScreenWithoutABorder) {
+  g.putpixel(300, 200, 9);
+  g.setfillstyle(SOLID_FILL, 12);
+  g.floodfill(639, 479, 14);
+  EXPECT_EQ(count(12), kScreenWidth * kScreenHeight);
+}
+
+}  // namespace
+}  // namespace quarmel::platform

@@ -1,0 +1,17 @@
+#pragma once
+// The window backend: the screen in a window of the desktop, keys from the
+// window's keyboard.
+
+#include <memory>
+
+#include "platform/display.h"
+
+namespace quarmel::platform {
+
+// A window titled "Quarmel" showing the 640 x 480 screen at the largest
+// whole scale that fits the desktop, resizable and letterboxed with crisp
+// pixels; F11 and Alt+Enter switch full screen. Opening fails with a
+// one-line reason when no display is available.
+std::unique_ptr<Display> make_sdl_display();
+
+}  // namespace quarmel::platform

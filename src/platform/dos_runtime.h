@@ -22,12 +22,12 @@ namespace quarmel::platform {
 
 struct DosTree {
   struct Drive {
-    char letter;          // 'A'..'Z'
-    std::string curdir;   // its current directory: "" or "\\" for the root, "\\DATA\\VDT"
+    char letter = 'C';        // 'A'..'Z'
+    std::string curdir = {};  // its current directory: "" or "\\" for the root, "\\DATA\\VDT"
   };
   char current_drive = 'C';
   // Drives that exist. The current drive is added (at its root) when missing.
-  std::vector<Drive> drives;
+  std::vector<Drive> drives = {};
 };
 
 class DosRuntime : public Runtime {

@@ -16,10 +16,10 @@ namespace quarmel::platform {
 struct HostOptions {
   // The directory relative paths start from, as a host path ("/home/me").
   // Empty: the process's working directory, asked at each use.
-  std::string working_dir;
+  std::string working_dir = {};
   // Whether standard output takes UTF-8. Unset: decided from the locale and
   // whether standard output is a terminal (UTF-8 when it is not one).
-  std::optional<bool> console_utf8;
+  std::optional<bool> console_utf8 = {};
 };
 
 class HostRuntime : public Runtime {

@@ -1,0 +1,252 @@
+// PNG encoding of the screen and decoding, through libpng.
+//
+// libpng reports errors by longjmp: every C++ object that lives across the
+// jump is made before setjmp, and between setjmp and the end only libpng
+// calls and plain copies run.
+
+#include "platform/png.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace quarmel::platform {
+
+namespace {
+
+static_assert(Z_RLE == 3 && Z_FIXED == 4 && Z_HUFFMAN_ONLY == 2 && Z_FILTERED == 1);
+
+// What the libpng callbacks reach through their user pointer.
+struct Context {
+  std::string* error = nullptr;
+  std::vector<std::uint8_t>* out = nullptr;     // encoding
+  const std::vector<std::uint8_t>* in = nullptr;  // decoding
+  std::size_t read_pos = 0;
+};
+
+void on_error(png_structp png, png_const_charp message) {
+  auto* ctx = static_cast<Context*>(png_get_error_ptr(png));
+  *ctx->error = message != nullptr ? message : "PNG error";
+  png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+  auto* ctx = static_cast<Context*>(png_get_io_ptr(png));
+  ctx->out->insert(ctx->out->end(), data, data + length);
+}
+
+void on_flush(png_structp) {}
+
+void on_read(png_structp png, png_bytep data, png_size_t length) {
+  auto* ctx = static_cast<Context*>(png_get_io_ptr(png));
+  if (ctx->in->size() - ctx->read_pos < length) png_error(png, "PNG data ends early");
+  std::memcpy(data, ctx->in->data() + ctx->read_pos, length);
+  ctx->read_pos += length;
+}
+
+bool check(PngRect rect, const PngOptions& o, std::string& error) {
+  if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||
+      rect.left > kScreenWidth - rect.width || rect.top > kScreenHeight - rect.height) {
+    error = "PNG rectangle is empty or not on the screen";
+    return false;
+  }
+  if (o.scale < 1 || o.scale > 8) {
+    error = "PNG scale must be 1..8";
+    return false;
+  }
+  if (o.compression < 0 || o.compression > 9 || o.strategy < 0 || o.strategy > 4) {
+    error = "PNG compression level must be 0..9 and strategy 0..4";
+    return false;
+  }
+  return true;
+}
+
+// Two pixels a byte, the left one in the high half, each pixel repeated
+// `scale` times.
+void pack_row(const std::uint8_t* src, int width, int scale, std::uint8_t* row) {
+  if (scale == 1) {
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+      *row++ = static_cast<std::uint8_t>((src[x] & 15) << 4 | (src[x + 1] & 15));
+    }
+    if (x < width) *row = static_cast<std::uint8_t>((src[x] & 15) << 4);
+    return;
+  }
+  std::size_t n = 0;
+  for (int x = 0; x < width; ++x) {
+    const std::uint8_t c = src[x] & 15;
+    for (int k = 0; k < scale; ++k, ++n) {
+      if ((n & 1) == 0) row[n / 2] = static_cast<std::uint8_t>(c << 4);
+      else row[n / 2] = static_cast<std::uint8_t>(row[n / 2] | c);
+    }
+  }
+}
+
+bool encode_rows(png_structp png, png_infop info, const Framebuffer& fb, const png_color* colours,
+                 PngRect rect, const PngOptions& o, std::uint8_t* row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const auto width = static_cast<png_uint_32>(rect.width * o.scale);
+  const auto height = static_cast<png_uint_32>(rect.height * o.scale);
+  png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 16);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, o.compression);
+  png_set_compression_strategy(png, o.strategy);
+  png_write_info(png, info);
+  for (int y = 0; y < rect.height; ++y) {
+    const std::uint8_t* src = &fb.pixels[Framebuffer::index(rect.left, rect.top + y)];
+    pack_row(src, rect.width, o.scale, row);
+    for (int k = 0; k < o.scale; ++k) png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+bool decode_rows(png_structp png, png_infop info, DecodedPng& out,
+                 std::vector<png_bytep>& rows, std::vector<std::uint8_t>& pixels) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  out.width = static_cast<int>(png_get_image_width(png, info));
+  out.height = static_cast<int>(png_get_image_height(png, info));
+  out.bit_depth = png_get_bit_depth(png, info);
+  const int type = png_get_color_type(png, info);
+  const bool indexed = type == PNG_COLOR_TYPE_PALETTE;
+  if (indexed) {
+    png_colorp plte = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &plte, &count);
+    out.palette.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      out.palette[static_cast<std::size_t>(i)] = {plte[i].red, plte[i].green, plte[i].blue};
+    }
+    png_set_packing(png);
+  } else {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const std::size_t stride = png_get_rowbytes(png, info);
+  pixels.resize(stride * static_cast<std::size_t>(out.height));
+  rows.resize(static_cast<std::size_t>(out.height));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * stride;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool encode_png(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
+                const PngOptions& options, std::vector<std::uint8_t>& out, std::string& error) {
+  out.clear();
+  if (!check(rect, options, error)) return false;
+  png_color colours[16];
+  for (int c = 0; c < 16; ++c) {
+    const auto rgb = palette.rgb8(c);
+    colours[c] = png_color{rgb[0], rgb[1], rgb[2]};
+  }
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(rect.width * options.scale + 1) / 2);
+  Context ctx;
+  ctx.error = &error;
+  ctx.out = &out;
+  out.reserve(4096);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &ctx, on_error, on_warning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    error = "PNG encoder cannot start";
+    return false;
+  }
+  png_set_write_fn(png, &ctx, on_write, on_flush);
+  const bool ok = encode_rows(png, info, fb, colours, rect, options, row.data());
+  png_destroy_write_struct(&png, &info);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool write_png(const std::string& path, const Framebuffer& fb, const PaletteState& palette,
+               PngRect rect, const PngOptions& options, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!encode_png(fb, palette, rect, options, bytes, error)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool decode_png(const std::vector<std::uint8_t>& bytes, DecodedPng& out, std::string& error) {
+  out = DecodedPng{};
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    error = "not a PNG file";
+    return false;
+  }
+  Context ctx;
+  ctx.error = &error;
+  ctx.in = &bytes;
+  std::vector<png_bytep> rows;
+  std::vector<std::uint8_t> pixels;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx, on_error, on_warning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    error = "PNG decoder cannot start";
+    return false;
+  }
+  png_set_read_fn(png, &ctx, on_read);
+  png_set_user_limits(png, 1u << 16, 1u << 16);
+  const bool ok = decode_rows(png, info, out, rows, pixels);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!ok) {
+    out = DecodedPng{};
+    return false;
+  }
+  const auto count = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
+  if (!out.palette.empty()) {
+    out.indices = std::move(pixels);
+    out.rgb.resize(3 * count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint8_t k = out.indices[i];
+      const auto rgb = k < out.palette.size() ? out.palette[k] : std::array<std::uint8_t, 3>{};
+      std::memcpy(&out.rgb[3 * i], rgb.data(), 3);
+    }
+  } else {
+    out.rgb = std::move(pixels);
+  }
+  return true;
+}
+
+bool read_png(const std::string& path, DecodedPng& out, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  std::fclose(f);
+  return decode_png(bytes, out, error);
+}
+
+}  // namespace quarmel::platform

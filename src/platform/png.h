@@ -1,0 +1,68 @@
+#pragma once
+// PNG pictures of the screen: the framebuffer, or a rectangle of it, as a
+// 4-bit indexed-colour PNG whose palette is the 16 colours as the current
+// palette shows them, enlarged by a whole number. Made for writing many
+// pictures fast (no filter, run-length zlib strategy, low level), and a
+// decoder to read them back in tests and comparisons.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/palette.h"
+
+namespace quarmel::platform {
+
+// A rectangle of the screen by its top-left pixel and its size.
+struct PngRect {
+  int left = 0, top = 0, width = kScreenWidth, height = kScreenHeight;
+};
+
+// The page area with the status row above it: columns 1..40, rows 0..24.
+inline constexpr PngRect kPageAreaRect{290, 116, 320, 250};
+
+struct PngOptions {
+  int scale = 1;        // each pixel becomes scale x scale pixels, 1..8
+  int compression = 1;  // zlib level 0..9
+  int strategy = 3;     // zlib strategy: 0 default, 1 filtered, 2 Huffman only, 3 RLE, 4 fixed
+};
+
+// Encodes `rect` of `fb` into `out` (replacing its contents). False, with
+// one line in `error`, when the rectangle is empty or not wholly on the
+// screen, the options are out of range, or the encoder fails.
+bool encode_png(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
+                const PngOptions& options, std::vector<std::uint8_t>& out, std::string& error);
+
+// As encode_png, written to the file `path`.
+bool write_png(const std::string& path, const Framebuffer& fb, const PaletteState& palette,
+               PngRect rect, const PngOptions& options, std::string& error);
+
+// A decoded PNG. `rgb` always holds 3 bytes a pixel, row by row; for an
+// indexed-colour image `palette` holds its colours and `indices` one palette
+// index a pixel, otherwise both are empty.
+struct DecodedPng {
+  int width = 0, height = 0;
+  int bit_depth = 0;
+  std::vector<std::array<std::uint8_t, 3>> palette;
+  std::vector<std::uint8_t> indices;
+  std::vector<std::uint8_t> rgb;
+  std::uint8_t index_at(int x, int y) const {
+    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+  }
+  std::array<std::uint8_t, 3> rgb_at(int x, int y) const {
+    const std::size_t i =
+        3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+             static_cast<std::size_t>(x));
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+// Decodes any PNG (indexed, grey or RGB, with or without alpha, which is
+// dropped). False, with one line in `error`, when the bytes are no PNG.
+bool decode_png(const std::vector<std::uint8_t>& bytes, DecodedPng& out, std::string& error);
+bool read_png(const std::string& path, DecodedPng& out, std::string& error);
+
+}  // namespace quarmel::platform

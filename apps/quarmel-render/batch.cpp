@@ -1,0 +1,167 @@
+#include "batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+#include "export.h"
+#include "output.h"
+
+namespace quarmel::exporter {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* extension_of(Format format) { return format == Format::json ? ".json" : ".png"; }
+
+// Results handed from the workers to the reporting thread.
+class Mailbox {
+ public:
+  explicit Mailbox(std::size_t n) : outcomes_(n), done_(n, 0) {}
+
+  void post(std::size_t i, Outcome outcome) {
+    {
+      std::lock_guard lock(mutex_);
+      outcomes_[i] = std::move(outcome);
+      done_[i] = 1;
+    }
+    ready_.notify_one();
+  }
+
+  // Waits up to `timeout` for job `i`; moves out its outcome when it came.
+  bool take(std::size_t i, Outcome& out, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, timeout, [&] { return done_[i] != 0; })) return false;
+    out = std::move(outcomes_[i]);
+    outcomes_[i] = Outcome{};  // no result is kept once it was reported
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<Outcome> outcomes_;
+  std::vector<char> done_;
+};
+
+void work(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
+          std::atomic<std::size_t>& next, Mailbox& mailbox) {
+  std::unique_ptr<PageExporter> exporter;
+  try {
+    exporter = std::make_unique<PageExporter>(settings);
+  } catch (const std::exception& e) {
+    // Without a system of its own this worker takes no job; if none could be
+    // made, every job is answered with the reason.
+    for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+      mailbox.post(i, Outcome{false, std::string("cannot start: ") + e.what()});
+    }
+    return;
+  }
+  for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+    Outcome outcome;
+    try {
+      outcome = export_one(*exporter, jobs[i], make_parents);
+    } catch (const std::exception& e) {
+      outcome = Outcome{false, e.what()};
+    }
+    mailbox.post(i, std::move(outcome));
+  }
+}
+
+std::string format_seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", s);
+  return text;
+}
+
+}  // namespace
+
+Outcome export_one(PageExporter& exporter, const Job& job, bool make_parents) {
+  Outcome outcome;
+  if (!exporter.play_file(job.input, outcome.error)) return outcome;
+  std::vector<std::uint8_t>& bytes = exporter.buffer();
+  if (!exporter.encode(bytes, outcome.error)) return outcome;
+  outcome.ok = write_file_atomically(job.output, bytes, make_parents, outcome.error);
+  return outcome;
+}
+
+int worker_count(const Options& options, std::size_t job_count) {
+  if (options.continued) return 1;
+  int n = options.jobs;
+  if (n <= 0) n = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return static_cast<int>(std::clamp<std::size_t>(job_count, 1, static_cast<std::size_t>(n)));
+}
+
+BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int workers,
+                      const std::function<void(const Job&, const Outcome&)>& report,
+                      const std::function<void(std::size_t)>& tick) {
+  const auto start = Clock::now();
+  const Settings settings = settings_of(options);
+  const bool make_parents = options.output.has_value();
+  Mailbox mailbox(jobs.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w) {
+    threads.emplace_back(work, std::cref(jobs), std::cref(settings), make_parents, std::ref(next),
+                         std::ref(mailbox));
+  }
+  BatchSummary summary;
+  auto last_tick = start;
+  for (std::size_t reported = 0; reported < jobs.size();) {
+    Outcome outcome;
+    if (mailbox.take(reported, outcome, std::chrono::milliseconds(100))) {
+      (outcome.ok ? summary.written : summary.failed) += 1;
+      report(jobs[reported], outcome);
+      ++reported;
+    }
+    const auto now = Clock::now();
+    if (now - last_tick >= std::chrono::milliseconds(100)) {
+      last_tick = now;
+      tick(reported);
+    }
+  }
+  for (auto& t : threads) t.join();
+  summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return summary;
+}
+
+int run_batch(const Options& options, std::ostream& err, bool err_is_terminal) {
+  const auto start = Clock::now();
+  const JobList list = make_jobs(options.inputs, options.output, extension_of(options.format));
+  for (const auto& e : list.errors) err << "quarmel-render: " << e.path << ": " << e.reason << '\n';
+  const bool progress = err_is_terminal && !options.quiet;
+  bool progress_shown = false;
+  const std::size_t total = list.jobs.size();
+  const auto clear_progress = [&] {
+    if (progress_shown) err << "\r\033[K" << std::flush;
+    progress_shown = false;
+  };
+  const auto report = [&](const Job& job, const Outcome& outcome) {
+    if (outcome.ok) return;
+    clear_progress();
+    err << "quarmel-render: " << job.input << ": " << outcome.error << '\n';
+  };
+  const auto tick = [&](std::size_t done) {
+    if (!progress || Clock::now() - start < std::chrono::seconds(1)) return;
+    err << "\rquarmel-render: " << done << " of " << total << " pages" << std::flush;
+    progress_shown = true;
+  };
+  BatchSummary summary = run_jobs(list.jobs, options, worker_count(options, total), report, tick);
+  clear_progress();
+  summary.failed += list.errors.size();
+  if (!options.quiet) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    err << "quarmel-render: " << summary.written << " written, " << summary.failed << " failed, "
+        << format_seconds(seconds) << '\n';
+  }
+  return summary.failed == 0 ? 0 : 1;
+}
+
+}  // namespace quarmel::exporter

@@ -1,0 +1,72 @@
+#pragma once
+// One exporting worker: a whole viewer system of its own, headless, with a
+// keyboard that never has a key, on which pages are played and taken as
+// pictures or page models. Each page starts from the state in which the
+// viewer plays the first page chosen in its chooser, unless the files are
+// to be played one after another on the same system.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "platform/graphics.h"
+#include "platform/host_runtime.h"
+#include "platform/keyboard.h"
+#include "platform/png.h"
+#include "render/matrice.h"
+#include "shell/system.h"
+
+namespace quarmel::exporter {
+
+struct Settings {
+  Area area = Area::page;
+  Format format = Format::png;
+  int scale = 1;
+  bool grey = false;
+  bool continued = false;  // no reset between pages
+};
+
+Settings settings_of(const Options& options);
+
+class PageExporter {
+ public:
+  explicit PageExporter(const Settings& settings);
+  PageExporter(const PageExporter&) = delete;
+  PageExporter& operator=(const PageExporter&) = delete;
+
+  // Plays the page file `path`. False, with the reason, when it cannot be
+  // opened as a regular file; the system is then as it was.
+  bool play_file(const std::string& path, std::string& error);
+  // Plays a page held in memory, as if read from a file (benchmarks, tests).
+  void play_bytes(const std::string& bytes);
+
+  // What was played, in the output format, into `out`: the PNG or the JSON
+  // text. False, with the reason, when the encoder failed.
+  bool encode(std::vector<std::uint8_t>& out, std::string& error);
+  // The part of the screen the pictures show.
+  platform::PngRect area() const;
+
+  System& system() { return *sys_; }
+  // A buffer for the encoded output, kept from page to page.
+  std::vector<std::uint8_t>& buffer() { return buffer_; }
+
+ private:
+  // Brings the system back to where a page starts from.
+  void reset();
+  void show_directory(const std::string& absolute_path);
+
+  Settings settings_;
+  platform::Keyboard keyboard_;
+  platform::HostRuntime runtime_;
+  std::unique_ptr<System> sys_;
+  // The screen and graphics state right after the frame was drawn, and the
+  // character generator at its start, that each page starts from again.
+  std::unique_ptr<platform::Graphics> pristine_graphics_;
+  render::Matrice pristine_matrice_;
+  bool played_ = false;  // something was played since the last reset
+  std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace quarmel::exporter

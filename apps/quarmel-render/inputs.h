@@ -1,0 +1,47 @@
+#pragma once
+// From the names on the command line to the list of pages to export: each
+// page file with the path of its picture. Directories are walked here.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarmel::exporter {
+
+struct Job {
+  std::string input;   // the page file, as it is to be opened
+  std::string output;  // where its picture goes
+};
+
+// Something that stopped one name from becoming a job: named on standard
+// error, the others go on.
+struct InputError {
+  std::string path;
+  std::string reason;
+};
+
+struct JobList {
+  std::vector<Job> jobs;
+  std::vector<InputError> errors;
+};
+
+// True for a name the walk of a directory leaves out: hidden, or a picture
+// or page model this program writes.
+bool is_skipped_name(const std::string& name);
+
+// The name of the picture of `name`: the whole name with `extension`
+// (".png" or ".json") appended, so that no two pages share a picture.
+std::string picture_name(const std::string& name, const std::string& extension);
+
+// Every regular file below `dir` that is neither hidden nor a picture, as
+// paths relative to `dir`, sorted, directories walked in name order.
+// Symbolic links to directories are not followed.
+std::vector<std::string> walk_directory(const std::string& dir, std::vector<InputError>& errors);
+
+// Turns the inputs into jobs: a directory gives its pages, anything else is
+// taken as a page file (it fails when it is read if it is none). `output`
+// is the -o path; `extension` that of the pictures.
+JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<std::string>& output,
+                  const std::string& extension);
+
+}  // namespace quarmel::exporter

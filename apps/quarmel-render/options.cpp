@@ -1,0 +1,167 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace quarmel::exporter {
+
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+ParsedCommandLine usage_error(std::string message) {
+  ParsedCommandLine r;
+  r.action = Action::usage_error;
+  r.error = std::move(message);
+  return r;
+}
+
+// A whole decimal number in [low, high], or nothing.
+std::optional<int> number_in(const std::string& text, int low, int high) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Splits "--name=value" into its two halves; a word without '=' has no value.
+std::pair<std::string, std::optional<std::string>> split_long(const std::string& word) {
+  const auto eq = word.find('=');
+  if (word.rfind("--", 0) != 0 || eq == std::string::npos) return {word, std::nullopt};
+  return {word.substr(0, eq), word.substr(eq + 1)};
+}
+
+bool takes_value(const std::string& name) {
+  return name == "-o" || name == "--output" || name == "-j" || name == "--jobs" ||
+         name == "--area" || name == "--scale" || name == "--format";
+}
+
+// Applies one option that takes a value; an error message, or empty.
+std::string apply_value(Options& o, const std::string& name, const std::string& value) {
+  if (name == "-o" || name == "--output") {
+    if (value.empty()) return "-o needs a path";
+    o.output = value;
+  } else if (name == "-j" || name == "--jobs") {
+    const auto n = number_in(value, 1, 1024);
+    if (!n) return "-j needs a number of jobs from 1 to 1024, not '" + value + "'";
+    o.jobs = *n;
+  } else if (name == "--scale") {
+    const auto n = number_in(value, 1, 8);
+    if (!n) return "--scale needs a whole number from 1 to 8, not '" + value + "'";
+    o.scale = *n;
+  } else if (name == "--area") {
+    if (value == "page") {
+      o.area = Area::page;
+    } else if (value == "screen") {
+      o.area = Area::screen;
+    } else {
+      return "--area is 'page' or 'screen', not '" + value + "'";
+    }
+  } else if (name == "--format") {
+    if (value == "png") {
+      o.format = Format::png;
+    } else if (value == "json") {
+      o.format = Format::json;
+    } else {
+      return "--format is 'png' or 'json', not '" + value + "'";
+    }
+  }
+  return {};
+}
+
+// Applies one option without a value; false when it is no such option.
+bool apply_flag(Options& o, const std::string& name) {
+  if (name == "--grey" || name == "--gray") {
+    o.grey = true;
+  } else if (name == "--continue") {
+    o.continued = true;
+  } else if (name == "-q" || name == "--quiet") {
+    o.quiet = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+  ParsedCommandLine r;
+  Options& o = r.options;
+  bool only_inputs = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (only_inputs || word == "-" || word.empty() || word[0] != '-') {
+      o.inputs.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      only_inputs = true;
+      continue;
+    }
+    if (word == "-h" || word == "--help") {
+      r.action = Action::help;
+      return r;
+    }
+    if (word == "-V" || word == "--version") {
+      r.action = Action::version;
+      return r;
+    }
+    auto [name, value] = split_long(word);
+    // Short options may carry their value glued on: -j8, -oOUT.
+    if (!value && word.size() > 2 && word[1] != '-' && takes_value(word.substr(0, 2))) {
+      name = word.substr(0, 2);
+      value = word.substr(2);
+    }
+    if (takes_value(name)) {
+      if (!value) {
+        if (i + 1 >= args.size()) return usage_error(name + " needs a value");
+        value = args[++i];
+      }
+      std::string error = apply_value(o, name, *value);
+      if (!error.empty()) return usage_error(error);
+    } else if (value || !apply_flag(o, name)) {
+      return usage_error("unknown option '" + word + "'");
+    }
+  }
+  if (o.inputs.empty()) return usage_error("no page file or directory given");
+  if (o.continued && o.jobs > 1) {
+    return usage_error("--continue plays the files in order on one system: -j does not apply");
+  }
+  return r;
+}
+
+std::string usage_text() {
+  return "usage: quarmel-render [options] FILE|DIR...\n"
+         "Try 'quarmel-render --help' for more.\n";
+}
+
+std::string help_text() {
+  return "usage: quarmel-render [options] FILE|DIR...\n"
+         "Plays Videotex page files headless and writes each as a picture.\n"
+         "A directory stands for every page file below it (hidden files and\n"
+         "earlier pictures left out). The picture of NAME is NAME.png.\n"
+         "\n"
+         "  -o PATH          one input file: the output file; otherwise a directory\n"
+         "                   (created if needed) holding the pictures, directories\n"
+         "                   in the same relative layout. Default: next to each page\n"
+         "  --area page      the page and its status row, 320 x 250 (default)\n"
+         "  --area screen    the whole 640 x 480 screen with the frame and path\n"
+         "  --scale N        enlarge by N whole pixels, 1 to 8 (default 1)\n"
+         "  --grey           the grey-scale palette\n"
+         "  --format json    write the page model after the page as NAME.json\n"
+         "  --continue       play the files one after another on one system, as the\n"
+         "                   viewer does, without resetting the page between them\n"
+         "  -j N             N pages at a time (default: the number of cores)\n"
+         "  -q, --quiet      no progress line and no summary\n"
+         "  -h, --help       this text\n"
+         "  -V, --version    the version\n"
+         "\n"
+         "Exit status: 0 all written, 1 some page failed, 2 bad usage.\n";
+}
+
+std::string version_text() { return std::string("quarmel-render ") + QUARMEL_VERSION + "\n"; }
+
+}  // namespace quarmel::exporter

@@ -1,0 +1,40 @@
+#pragma once
+// The command line of quarmel-render: what to export, how, and where.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarmel::exporter {
+
+enum class Area { page, screen };
+enum class Format { png, json };
+
+struct Options {
+  Area area = Area::page;
+  Format format = Format::png;
+  int scale = 1;           // whole pixels, 1..8
+  bool grey = false;       // the grey-scale palette
+  bool continued = false;  // --continue: one system for all files, in order
+  bool quiet = false;
+  int jobs = 0;                       // 0: the number of cores
+  std::optional<std::string> output;  // -o PATH
+  std::vector<std::string> inputs;
+};
+
+// What the command line asks for: a run, the help or the version text, or
+// a usage error (its message in `error`).
+struct ParsedCommandLine {
+  enum class Action { run, help, version, usage_error } action = Action::run;
+  Options options;
+  std::string error;
+};
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The usage text --help prints, and the short one after a usage error.
+std::string help_text();
+std::string usage_text();
+std::string version_text();
+
+}  // namespace quarmel::exporter

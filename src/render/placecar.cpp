@@ -21,10 +21,12 @@ constexpr Block kBlocks[6] = {
     {0, 7, 3, 9}, {4, 7, 7, 9},  // bottom
 };
 
-// The block pattern of a mosaic code: 0x40..0x5F draw as 0x60..0x7F.
+// The block pattern of a mosaic code: c - 32, or c - 64 from 0x60 on, so
+// that 0x40..0x5F and 0x60..0x7F draw alike. Masked to six blocks for codes
+// outside 0x20..0x7F.
 int mosaic_pattern(int car) {
   const int s = car - 32;
-  return (s > 63 ? s - 64 : s) & 0x3F;
+  return (s > 63 ? car - 64 : s) & 0x3F;
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The dispatch of single bytes and the control codes: cursor movements,
+// mode changes, bytes that change nothing.
+
+#include <gtest/gtest.h>
+
+#include "terminal.h"
+
+namespace quarmel::videotex::testing {
+namespace {
+
+struct MoveCase {
+  const char* name;
+  std::string stream;
+  std::string cursor;
+};
+
+TEST(ControlCodes, CursorMovements) {
+  const MoveCase cases[] = {
+      {"BS at column 1 of row 1 goes to the status row", at(1, 1) + "\x08", "(40,0)"},
+      {"BS at column 1 of row 0 goes to row 1", at(1, 0) + "\x08", "(40,1)"},
+      {"BS inside a row", at(7, 3) + "\x08", "(6,3)"},
+      {"HT at column 40 goes to the next row", at(40, 5) + "\x09", "(1,6)"},
+      {"HT at column 40 in double height skips a row", at(40, 5) + "\x1b\x4d\x09", "(1,7)"},
+      {"HT past row 24 goes to row 1", at(40, 24) + "\x09", "(1,1)"},
+      {"LF keeps the column", at(9, 3) + "\x0a", "(9,4)"},
+      {"LF from row 24 goes to row 1", at(5, 24) + "\x0a", "(5,1)"},
+      {"LF from row 24 in double height goes to row 1", at(5, 24) + "\x1b\x4d\x0a", "(5,1)"},
+      {"LF from the status row goes to row 1", at(5, 0) + "\x0a", "(5,1)"},
+      {"VT from row 1 goes to row 24", at(3, 1) + "\x0b", "(3,24)"},
+      {"VT from the status row goes to row 24", at(3, 0) + "\x0b", "(3,24)"},
+      {"VT inside the page", at(3, 10) + "\x0b", "(3,9)"},
+      {"CR keeps the row", at(20, 7) + "\x0d", "(1,7)"},
+      {"RS goes home", at(20, 7) + "\x1e", "(1,1)"},
+      {"a printable byte moves one column", at(39, 2) + "A", "(40,2)"},
+      {"a printable byte in column 40 wraps", at(40, 2) + "A", "(1,3)"},
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(c.stream);
+    EXPECT_EQ(t.cursor(), c.cursor) << c.name;
+  }
+}
+
+TEST(ControlCodes, MovementsTakeBackgroundAndUnderlineFromTheLeft) {
+  // A green space at column 9 of row 5, and an underlined 'x' at column 9
+  // of row 6 (the underline starts after the space before it).
+  const std::string paint = at(9, 5) + "\x1b\x52 ";
+  const std::string underlined = at(8, 6) + "\x1b\x5a x";
+  struct Case {
+    const char* name;
+    std::string moves;
+    int coulfon, fondaffiche, soulaffiche;
+  } cases[] = {
+      {"BS back beside the green cell", at(11, 5) + "\x08", 2, 2, 0},
+      {"HT onto the cell right of it", at(9, 5) + "\x09", 2, 2, 0},
+      {"LF down beside it", at(10, 4) + "\x0a", 2, 2, 0},
+      {"VT up beside it", at(10, 6) + "\x0b", 2, 2, 0},
+      {"CR keeps the background it had", at(10, 5) + "\x0d", 2, 2, 0},
+      {"CR ends the underline", at(10, 6) + "\x0d", 0, 0, 0},
+      {"BS beside the underlined cell", at(11, 6) + "\x08", 0, 0, 1},
+      {"in mosaic mode the background is not taken", at(11, 5) + "\x0e\x08", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(paint + underlined + c.moves);
+    EXPECT_EQ(t.page().coulfon, c.coulfon) << c.name;
+    EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
+    EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
+  }
+}
+
+TEST(ControlCodes, ModeChanges) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    int mode, hauteur, largeur, invers, souligne;
+  } cases[] = {
+      {"SO enters mosaic mode and resets size, inverse and lining",
+       "\x1b\x4f\x1b\x5d\x1b\x5a\x0e", 1, 0, 0, 0, 0},
+      {"SI leaves mosaic mode and keeps the size", "\x0e\x1b\x4f\x1b\x5d\x1b\x5a\x0f", 0, 1,
+       1, 0, 0},
+      {"SS2 takes the next character from G2", "\x19", 2, 0, 0, 0, 0},
+      {"0x16 acts as SS2", "\x16", 2, 0, 0, 0, 0},
+      {"a G2 character ends the single shift", "\x0e\x19\x41", 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(c.stream);
+    const page::Page& p = t.page();
+    EXPECT_EQ(p.mode, c.mode) << c.name;
+    EXPECT_EQ(p.hauteur, c.hauteur) << c.name;
+    EXPECT_EQ(p.largeur, c.largeur) << c.name;
+    EXPECT_EQ(p.invers, c.invers) << c.name;
+    EXPECT_EQ(p.souligne, c.souligne) << c.name;
+  }
+}
+
+TEST(ControlCodes, SoAndSiEndThePendingUnderline) {
+  for (const char* stream : {"\x1b\x5a \x0e", "\x1b\x5a \x0f"}) {
+    Terminal t;
+    t.play(stream);
+    EXPECT_EQ(t.page().soulaffiche, 0);
+  }
+}
+
+TEST(ControlCodes, RecordSeparatorResetsColoursSizeAndCursorOnly) {
+  Terminal t;
+  t.play(at(5, 5) + "\x0e\x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x1b\x5a\x1e");
+  const page::Page& p = t.page();
+  EXPECT_EQ(t.cursor(), "(1,1)");
+  EXPECT_EQ(p.coulcar, 15);
+  EXPECT_EQ(p.coulfon, 0);
+  EXPECT_EQ(p.hauteur, 0);
+  EXPECT_EQ(p.largeur, 0);
+  EXPECT_EQ(p.mode, 1);
+  EXPECT_EQ(p.invers, 1);
+  EXPECT_EQ(p.souligne, 1);
+}
+
+TEST(ControlCodes, BytesThatChangeNothing) {
+  std::vector<int> ignored = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
+                              0x11, 0x14, 0x15, 0x17, 0x1A, 0x1C, 0x1D};
+  for (int b = 0x80; b <= 0xFF; ++b) ignored.push_back(b);
+  const std::string before = at(12, 7) + "\x1b\x41";
+  Terminal reference;
+  reference.play(before + "A");
+  for (int b : ignored) {
+    Terminal t;
+    t.play(before + bytes({b}) + "A");  // the letter shows the byte took nothing after it
+    EXPECT_EQ(t.page(), reference.page()) << "byte 0x" << std::hex << b;
+    EXPECT_EQ(t.graphics().framebuffer(), reference.graphics().framebuffer())
+        << "byte 0x" << std::hex << b;
+  }
+}
+
+TEST(ControlCodes, TheByte7FIsPlaced) {
+  Terminal t;
+  t.play("\x7f");
+  EXPECT_EQ(t.cell(1, 1).ecran, 0x7F);
+  EXPECT_EQ(t.cursor(), "(2,1)");
+  EXPECT_EQ(t.cell_pixels(1, 1), solid('f'));
+}
+
+TEST(ControlCodes, SepTakesOneByte) {
+  Terminal t;
+  t.play("\x13" "ab");
+  EXPECT_EQ(t.row(1).substr(0, 2), "b.");
+}
+
+}  // namespace
+}  // namespace quarmel::videotex::testing

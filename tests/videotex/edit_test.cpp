@@ -1,0 +1,180 @@
+// The page-editing controls: REP, CAN and FF, in the model and on screen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "terminal.h"
+
+namespace quarmel::videotex::testing {
+namespace {
+
+int count_on_page(Terminal& t, int code) {
+  int n = 0;
+  for (int y = 0; y <= 24; ++y) {
+    for (int x = 1; x <= 40; ++x) n += t.cell(x, y).ecran == code;
+  }
+  return n;
+}
+
+TEST(Repetition, CountByte) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    int letters;
+    std::string cursor;
+  } cases[] = {
+      {"count 0x40 repeats nothing", bytes({'A', 0x12, 0x40}), 1, "(2,1)"},
+      {"count 0x41 repeats once", bytes({'A', 0x12, 0x41}), 2, "(3,1)"},
+      {"count 0x43 repeats three times", bytes({'A', 0x12, 0x43}), 4, "(5,1)"},
+      {"count 0x7F repeats 63 times", bytes({'A', 0x12, 0x7F}), 64, "(25,2)"},
+      {"count 0x80 repeats 64 times", bytes({'A', 0x12, 0x80}), 65, "(26,2)"},
+      {"count 0xBF repeats 127 times", bytes({'A', 0x12, 0xBF}), 128, "(9,4)"},
+      {"count 0xC0 repeats nothing", bytes({'A', 0x12, 0xC0}), 1, "(2,1)"},
+      {"count 0xFE repeats nothing", bytes({'A', 0x12, 0xFE}), 1, "(2,1)"},
+      {"0xFF bytes before the count are skipped", bytes({'A', 0x12, 0xFF, 0xFF, 0x42}), 3,
+       "(4,1)"},
+      {"a control code as count is taken, not acted on", bytes({'A', 0x12, 0x0D}), 1, "(2,1)"},
+      {"REP at the end of the stream repeats nothing", bytes({'A', 0x12}), 1, "(2,1)"},
+      {"0xFF and then the end repeat nothing", bytes({'A', 0x12, 0xFF}), 1, "(2,1)"},
+      {"the cursor wraps from the last row to row 1",
+       at(38, 24) + bytes({'A', 0x12, 0x44}), 5, "(3,1)"},
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(c.stream);
+    EXPECT_EQ(count_on_page(t, 'A'), c.letters) << c.name;
+    EXPECT_EQ(t.cursor(), c.cursor) << c.name;
+  }
+}
+
+TEST(Repetition, ControlCodeAsCountIsNotInterpreted) {
+  // The count byte 0x1B must not start an escape sequence, so 'B' is drawn.
+  Terminal t;
+  t.play(bytes({'A', 0x12, 0x1B, 'B'}));
+  EXPECT_EQ(t.row(1).substr(0, 3), "AB.");
+}
+
+TEST(Repetition, BeforeAnyCharacterDrawsNothing) {
+  Terminal t;
+  Terminal fresh;
+  t.play(bytes({0x12, 0x45}));
+  EXPECT_EQ(t.page(), fresh.page());
+  EXPECT_EQ(t.graphics().framebuffer(), fresh.graphics().framebuffer());
+}
+
+TEST(Repetition, UsesTheModeAndAttributesOfTheRepetition) {
+  // The last character was a mosaic; after SI it is repeated as a letter,
+  // in the colour now in force.
+  Terminal t;
+  t.play(bytes({0x0E, 0x41, 0x0F, 0x1B, 0x41, 0x12, 0x42}));
+  EXPECT_EQ(t.cell(1, 1).modg, 1);
+  for (int x : {2, 3}) {
+    EXPECT_EQ(t.cell(x, 1), (Cell{0x41, 0, 0, 4, 0, 0, 0})) << "column " << x;
+  }
+}
+
+// Row 3 filled with white letters on a blue background.
+std::string filled_row() { return at(1, 3) + "\x1b\x54 " + std::string(39, 'x'); }
+
+TEST(ClearToEndOfLine, FromColumnOneClearsTheRowInModelAndOnScreen) {
+  Terminal t;
+  t.play(filled_row() + at(1, 3) + "\x1b\x51\x18");
+  for (int x = 1; x <= 40; ++x) {
+    EXPECT_EQ(t.cell(x, 3), (Cell{0x20, 0, 4, 15, 0, 0, 0})) << "column " << x;
+  }
+  EXPECT_EQ(t.cursor(), "(1,3)");
+  EXPECT_EQ(t.page().fondaffiche, 4);
+  // Pixel columns 290..609 of the row are red, and nothing around them.
+  for (int y = render::cell_y(3); y < render::cell_y(4); ++y) {
+    EXPECT_EQ(t.pixel(289, y), 0);
+    for (int x = 290; x <= 609; ++x) ASSERT_EQ(t.pixel(x, y), 4) << x << "," << y;
+    EXPECT_EQ(t.pixel(610, y), 0);
+  }
+  EXPECT_EQ(t.cell(1, 0), kResetCell);
+  EXPECT_EQ(t.cell(1, 4), kResetCell);
+}
+
+TEST(ClearToEndOfLine, AtColumnFortyClearsOneCell) {
+  Terminal t;
+  t.play(filled_row() + at(40, 3) + "\x18");
+  // The addressing took the blue background from column 39.
+  EXPECT_EQ(t.cell(40, 3), (Cell{0x20, 0, 1, 15, 0, 0, 0}));
+  EXPECT_EQ(t.cell(39, 3).ecran, 'x');
+  EXPECT_EQ(t.cell_pixels(40, 3), solid('1'));
+  EXPECT_EQ(t.cursor(), "(40,3)");
+}
+
+TEST(ClearToEndOfLine, InverseVideoPaintsTheForegroundAndRecordsTheBackground) {
+  Terminal t;
+  t.play(at(20, 6) + "\x1b\x42\x1b\x51\x1b\x5d\x18");
+  for (int x = 20; x <= 40; ++x) EXPECT_EQ(t.cell(x, 6).fond, 4) << "column " << x;
+  EXPECT_EQ(t.cell(19, 6), kResetCell);
+  for (int y = render::cell_y(6); y < render::cell_y(7); ++y) {
+    EXPECT_EQ(t.pixel(render::cell_x(20) - 1, y), 0);
+    for (int x = render::cell_x(20); x <= 609; ++x) ASSERT_EQ(t.pixel(x, y), 2) << x << "," << y;
+  }
+}
+
+TEST(ClearToEndOfLine, DoubleHeightClearsTheRowAboveInTheModelOnly) {
+  Terminal t;
+  // Letters on rows 4 and 5, then CAN in double height from column 30 of row 5.
+  t.play(at(1, 4) + std::string(40, 'u') + std::string(40, 'l') + at(30, 5) +
+         "\x1b\x4d\x1b\x53\x18");
+  for (int x = 30; x <= 40; ++x) {
+    EXPECT_EQ(t.cell(x, 5), (Cell{0x20, 0, 14, 15, 0, 0, 1})) << "column " << x;
+    EXPECT_EQ(t.cell(x, 4), (Cell{0x20, 0, 14, 15, 0, 0, 0})) << "column " << x;
+  }
+  EXPECT_EQ(t.cell(29, 4).ecran, 'u');
+  EXPECT_EQ(t.cell(29, 5).ecran, 'l');
+  // Only the cursor row is repainted.
+  Terminal letters;
+  letters.play(at(1, 4) + std::string(40, 'u'));
+  EXPECT_EQ(t.cell_pixels(35, 4), letters.cell_pixels(35, 4));
+  EXPECT_EQ(t.cell_pixels(35, 5), solid('e'));
+}
+
+TEST(ClearToEndOfLine, DoubleHeightOnTheStatusRowHasNoRowAbove) {
+  Terminal t;
+  t.play(at(1, 0) + "\x1b\x4d\x18");
+  EXPECT_EQ(t.cell(1, 0), (Cell{0x20, 0, 0, 127, 0, 0, 1}));
+  EXPECT_EQ(t.cell(40, 0), (Cell{0x20, 0, 0, 127, 0, 0, 1}));
+}
+
+TEST(FormFeed, ClearsPageAndModelButLeavesTheStatusRowOnScreen) {
+  Terminal t;
+  t.play(at(1, 0) + "STATUS" + at(1, 1) + "\x1b\x41\x1b\x54\x1b\x4f\x1b\x5a\x1b\x5d" "AB" +
+         at(5, 24) + "Z");
+  const std::string status = t.cell_pixels(1, 0);
+  ASSERT_NE(status, solid('0'));
+  t.play(at(10, 10) + "\x1b\x42\x1b\x55\x1b\x4f\x1b\x5a\x1b\x5d\x0c");
+  // The status row keeps its pixels, rows 1..24 are black.
+  EXPECT_EQ(t.cell_pixels(1, 0), status);
+  for (int y = 126; y <= 365; ++y) {
+    for (int x = 290; x <= 609; ++x) ASSERT_EQ(t.pixel(x, y), 0) << x << "," << y;
+  }
+  // Every cell is reset, the status row's too.
+  for (int y = 0; y < page::kRows; ++y) {
+    for (int x = 0; x < page::kColumns; ++x) ASSERT_EQ(t.cell(x, y), kResetCell) << x << "," << y;
+  }
+  const page::Page& p = t.page();
+  EXPECT_EQ(t.cursor(), "(1,1)");
+  EXPECT_EQ(p.coulcar, 15);
+  EXPECT_EQ(p.coulfon, 0);
+  EXPECT_EQ(p.hauteur, 0);
+  EXPECT_EQ(p.largeur, 0);
+  EXPECT_EQ(p.souligne, 0);
+  EXPECT_EQ(p.invers, 0);
+}
+
+TEST(FormFeed, KeepsModeAndPendingBackground) {
+  Terminal t;
+  // A green space leaves fondaffiche 2; SO then FF stays in mosaic mode.
+  t.play("\x1b\x52 \x0e\x0c\x7f");
+  EXPECT_EQ(t.page().mode, 1);
+  EXPECT_EQ(t.page().fondaffiche, 2);
+  EXPECT_EQ(t.cell(1, 1).modg, 1);
+}
+
+}  // namespace
+}  // namespace quarmel::videotex::testing

@@ -1,0 +1,166 @@
+// US sequences: the attribute reset, cursor addressing in both forms, the
+// bank designation, and the cursor they may leave off the page.
+
+#include <gtest/gtest.h>
+
+#include "terminal.h"
+
+namespace quarmel::videotex::testing {
+namespace {
+
+TEST(CursorAddressing, BothForms) {
+  struct Case {
+    std::string stream;
+    std::string cursor;
+  } cases[] = {
+      {bytes({0x1F, 0x41, 0x41}), "(1,1)"},
+      {bytes({0x1F, 0x40, 0x41}), "(1,0)"},   // the status row
+      {bytes({0x1F, 0x58, 0x68}), "(40,24)"},
+      {bytes({0x1F, 0x32, 0x34}), "(1,24)"},  // decimal: row 24, column 1
+      {bytes({0x1F, 0x30, 0x35}), "(1,5)"},
+      {bytes({0x1F, 0x31, 0x39}), "(1,19)"},
+      {bytes({0x1F, 0x32, 0x39}), "(1,1)"},   // row 29 wraps
+      {bytes({0x1F, 0x41, 0x69}), "(1,2)"},   // column 41 goes to the next row
+      {bytes({0x1F, 0x45, 0x25}), "(37,1)"},  // neither form: raw bytes to testposcur
+      {bytes({0x1F, 0x23, 0x1F}), "(31,1)"},  // row 0x23 with a control as column
+      {bytes({0x1F}), "(40,1)"},              // the stream ends: both bytes are 0xFF
+      {bytes({0x1F, 0x41}), "(40,1)"},
+      {bytes({0x1F, 0x80, 0x80}), "(40,1)"},
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(at(20, 12) + c.stream);
+    EXPECT_EQ(t.cursor(), c.cursor) << "US " << std::hex << (int(c.stream[1]) & 0xFF) << " "
+                                    << (c.stream.size() > 2 ? int(c.stream[2]) & 0xFF : -1);
+  }
+}
+
+TEST(CursorAddressing, TheRowAndColumnBytesAreNeverDrawn) {
+  Terminal t;
+  t.play(bytes({0x1F, 0x45, 0x4A}) + "X");
+  EXPECT_EQ(t.cell(10, 5).ecran, 'X');
+  EXPECT_EQ(t.row(1), std::string(40, '.'));
+}
+
+TEST(UnitSeparator, ResetsAttributesForEverySequence) {
+  // Underline pending after a space, colours, double size, inverse, and
+  // the single shift last so that nothing else resets them.
+  const std::string attributes = "\x1b\x5a \x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x19";
+  for (const std::string& sequence :
+       {bytes({0x1F, 0x41, 0x41}), bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49}),
+        bytes({0x1F, 0x23, 0x41, 0x40}) + std::string(14, 0x40) + '\0'}) {
+    Terminal t;
+    t.play("\x1b\x28\x20\x42\x1b\x29\x20\x43" + attributes + sequence);
+    const page::Page& p = t.page();
+    EXPECT_EQ(p.coulcar, 15);
+    EXPECT_EQ(p.coulfon, 0);
+    EXPECT_EQ(p.hauteur, 0);
+    EXPECT_EQ(p.largeur, 0);
+    EXPECT_EQ(p.souligne, 0);
+    EXPECT_EQ(p.soulaffiche, 0);
+    EXPECT_EQ(p.invers, 0);
+    EXPECT_EQ(p.mode, 0);
+    // The designations of the sets stay.
+    EXPECT_EQ(p.queljeu0, 1);
+    EXPECT_EQ(p.queljeu1, 1);
+  }
+}
+
+TEST(CursorAddressing, TakesBackgroundAndUnderlineFromTheCellOnTheLeft) {
+  // Column 9 of row 5: a red space; column 9 of row 6: an underlined 'x'
+  // on a magenta background.
+  const std::string page = at(9, 5) + "\x1b\x51 " + at(8, 6) + "\x1b\x55\x1b\x5a x";
+  struct Case {
+    const char* name;
+    std::string address;
+    int coulfon, fondaffiche, soulaffiche;
+  } cases[] = {
+      {"beside the red cell", at(10, 5), 4, 4, 0},
+      {"beside the underlined cell", at(10, 6), 5, 5, 1},
+      {"beside a cell with no colour", at(11, 5), 0, 0, 0},
+      {"at column 1", at(1, 5), 0, 0, 0},
+      {"decimal form reads the border", bytes({0x1F, 0x30, 0x35}), 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(page + c.address);
+    EXPECT_EQ(t.page().coulfon, c.coulfon) << c.name;
+    EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
+    EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
+  }
+}
+
+TEST(CursorAddressing, ClearsAPendingBackground) {
+  // A green space validated fondaffiche = 2; addressing to an empty place
+  // sets it back to 0.
+  Terminal t;
+  t.play("\x1b\x52 " + at(20, 20));
+  EXPECT_EQ(t.page().fondaffiche, 0);
+}
+
+TEST(Designation, TheThirdByteNamesTheBank) {
+  struct Case {
+    std::string stream;
+    int jeudrcs;
+  } cases[] = {
+      {bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x43, 0x49}), 2},
+      {bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x44, 0x49}), 1},
+      {bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x43, 0x49, 0x1F, 0x23, 0x20, 0x20, 0x20, 0x42,
+              0x49}),
+       1},
+      {bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x43, 0x49, 0x1F, 0x23, 0x20, 0x20, 0x20, 0x44,
+              0x49}),
+       2},
+      {bytes({0x1F, 0x23, 0x20, 0x43, 0x20, 0x20, 0x49}), 1},  // only the third byte counts
+      {bytes({0x1F, 0x23, 0x20, 0x20, 0x20}), 1},              // the stream ends first
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(c.stream);
+    EXPECT_EQ(t.page().jeudrcs, c.jeudrcs);
+  }
+}
+
+TEST(Designation, TakesExactlyFourBytesAndLeavesTheRawCursor) {
+  Terminal t;
+  t.play(bytes({0x1F, 0x23, 0x20, 'a', 'b', 'c', 'd'}));
+  EXPECT_EQ(t.page().curX, 0x20);
+  EXPECT_EQ(t.page().curY, 0x23);
+  t.play("e");
+  // The letter comes after the four bytes, at the cursor brought into the page.
+  EXPECT_EQ(t.row(1), std::string(31, '.') + "e" + std::string(8, '.'));
+}
+
+// After a designation the cursor is (32, 35); after a download from code
+// 0x7F with nothing on the page it is (127, 35). Every byte that draws or
+// indexes the page first brings it back with testposcur.
+TEST(OffPageCursor, BytesThatUseThePageBringTheCursorIn) {
+  const std::string designation = bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49});
+  const std::string download = bytes({0x1F, 0x23, 0x7F, 0x40}) + std::string(14, 0x40) + '\0';
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::string cursor;
+    int column, row, ecran;
+  } cases[] = {
+      {"a letter", designation + "A", "(33,1)", 32, 1, 'A'},
+      {"a letter after a download", download + "A", "(2,1)", 1, 1, 'A'},
+      {"a repetition", "Q" + designation + "\x12\x42", "(34,1)", 33, 1, 'Q'},
+      {"a clear to end of line", designation + "\x18", "(32,1)", 40, 1, 0x20},
+      {"a carriage return", designation + "\x0d" "A", "(2,1)", 1, 1, 'A'},
+      {"a vertical tab", designation + "\x0b" "A", "(33,24)", 32, 24, 'A'},
+      {"a backspace", designation + "\x08" "A", "(32,1)", 31, 1, 'A'},
+      {"a line feed", designation + "\x0a" "A", "(33,1)", 32, 1, 'A'},
+      // 127 + 1 is -128 as a signed byte: column 40 of the row above row 35.
+      {"a tab", download + "\x09" "A", "(1,2)", 40, 1, 'A'},
+  };
+  for (const auto& c : cases) {
+    Terminal t;
+    t.play(c.stream);
+    EXPECT_EQ(t.cursor(), c.cursor) << c.name;
+    EXPECT_EQ(t.cell(c.column, c.row).ecran, c.ecran) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quarmel::videotex::testing

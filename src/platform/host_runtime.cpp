@@ -130,9 +130,10 @@ std::optional<ffblk::Found> examine(int dirfd, const dirent& e, int search) {
   if (f.name[0] == '.') f.attrib |= FA_HIDDEN;
   if ((f.attrib & FA_HIDDEN) && !(search & FA_HIDDEN)) return std::nullopt;
   switch (e.d_type) {
-    case DT_DIR:
-      if (!(search & FA_DIREC)) return std::nullopt;
-      break;
+    case DT_DIR:  // known without a stat; a directory's time is never shown
+      f.attrib |= FA_DIREC;
+      if (!wanted(f.attrib, search)) return std::nullopt;
+      return f;
     case DT_FIFO:
     case DT_SOCK:
     case DT_CHR:

@@ -390,5 +390,112 @@ TEST(Chooser, WaitsForTheNextFrameOnEveryPassWithoutAKey) {
   EXPECT_EQ(v.kb.polls() - polls, 17u);
 }
 
+TEST(ChooserScroll, LongHighlightedNameHoldsThenMovesOneCharacterAStepAndComesBack) {
+  using W = ListWindow;
+  const unsigned long last = 19 - W::kWidth;  // a name of 19 characters
+  const unsigned long period = W::kHold + last * W::kStep + W::kHold;
+  struct Tick {
+    unsigned long ticks;
+    std::size_t offset;
+  };
+  for (const Tick& t : {Tick{0, 0}, Tick{W::kHold - 1, 0}, Tick{W::kHold, 1},
+                        Tick{W::kHold + W::kStep - 1, 1}, Tick{W::kHold + W::kStep, 2},
+                        Tick{W::kHold + (last - 1) * W::kStep, last},
+                        Tick{period - 1, last}, Tick{period, 0}, Tick{period + W::kHold, 1}}) {
+    EXPECT_EQ(W::scroll_offset(19, t.ticks), t.offset) << "after " << t.ticks << " passes";
+  }
+  EXPECT_EQ(W::scroll_offset(12, 1000), 0u);  // a name that fits never moves
+}
+
+// A host folder as a real archive holds it: long names, several dots, names
+// in UTF-8, a subfolder.
+class HostChooser : public ::testing::Test {
+ protected:
+  HostChooser() {
+    tmp.file("E.ADRESSEUTILE1.vtx");
+    tmp.file("short.vtx");
+    tmp.file("\xC3\x89t\xC3\xA9.vtx");  // Été.vtx
+    tmp.file("sub/inner.vtx");
+    tmp.folder("dotted.dir");
+  }
+  TempFolder tmp;
+};
+
+TEST_F(HostChooser, ListsLongNamesCutWithAMarkerAndShowsThemInCodePage437) {
+  HostViewer v(KeyScript{});
+  v.screen();
+  v.sys->shell.repnomext = tmp.dir() + "*.*";
+  EXPECT_EQ(choixfichier(*v.sys), 27);
+  const std::vector<std::pair<std::string, int>> rows = {
+      {dir_entry("."), 11},        {dir_entry(".."), 9},   {dir_entry("sub"), 9},
+      {"E.ADRESSEUT\xAF", 9},      {"short.vtx", 9},       {"\x90t\x82.vtx", 9}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_TRUE(row_shows(v.sys->graphics, static_cast<int>(i), rows[i].first, rows[i].second))
+        << "row " << i;
+  }
+  EXPECT_TRUE(row_shows(v.sys->graphics, 6, "", 0));
+}
+
+TEST_F(HostChooser, HighlightedLongNameScrollsAndIsCutAgainWhenLeft) {
+  const std::string label = "E.ADRESSEUTILE1.vtx";
+  KeyScript script;
+  script.extended(key::Down).extended(key::Down).extended(key::Down);
+  for (unsigned i = 0; i < ListWindow::kHold + 2 * ListWindow::kStep; ++i) script.pause();
+  HostViewer v(std::move(script));
+  v.screen();
+  v.sys->shell.repnomext = tmp.dir() + "*.*";
+  EXPECT_EQ(choixfichier(*v.sys), 27);
+  // Three steps on: the row was cleared before each step was drawn.
+  EXPECT_TRUE(row_shows(v.sys->graphics, 3, label.substr(3, 12), 11));
+
+  KeyScript more;
+  for (unsigned i = 0; i < ListWindow::kHold + 5 * ListWindow::kStep; ++i) more.pause();
+  more.extended(key::Down);
+  HostViewer w(std::move(more));
+  w.screen();
+  w.sys->shell.repnomext = tmp.dir() + "*.*";
+  w.sys->shell.oucur = 3;
+  EXPECT_EQ(choixfichier(*w.sys), 27);
+  EXPECT_TRUE(row_shows(w.sys->graphics, 3, "E.ADRESSEUT\xAF", 9));
+  EXPECT_TRUE(row_shows(w.sys->graphics, 4, "short.vtx", 11));
+}
+
+TEST_F(HostChooser, EnterOpensWithTheRealBytesOfTheName) {
+  HostViewer v(KeyScript{}.extended(key::End).keys({key::Enter}));
+  v.screen();
+  v.sys->shell.repnomext = tmp.dir() + "*.*";
+  EXPECT_EQ(choixfichier(*v.sys), 0);
+  EXPECT_EQ(v.sys->shell.nom, tmp.dir() + "\xC3\x89t\xC3\xA9.vtx");
+  EXPECT_NE(v.rt.fopen(v.sys->shell.nom, "rb"), nullptr);
+}
+
+TEST_F(HostChooser, EnterWalksIntoASubfolderAndBackOut) {
+  HostViewer v(KeyScript{}
+                   .extended(key::Down)
+                   .extended(key::Down)
+                   .keys({key::Enter})
+                   .extended(key::Down)
+                   .keys({key::Enter}));
+  v.screen();
+  auto& st = v.sys->shell;
+  st.repnomext = tmp.dir() + "*.vtx";
+  EXPECT_EQ(choixfichier(*v.sys), -1);
+  EXPECT_EQ(st.repnomext, tmp.dir() + "sub/*.vtx");
+  EXPECT_EQ(choixfichier(*v.sys), -1);  // ".." on the second row
+  EXPECT_EQ(st.repnomext, tmp.dir() + "*.vtx");
+}
+
+TEST_F(HostChooser, MaskBoxShowsTheEndOfAMaskTooLongForIt) {
+  std::string deep = "sub";
+  while (deep.size() < 90) deep += "/folder";
+  tmp.folder(deep);
+  HostViewer v(KeyScript{});
+  v.screen();
+  const std::string mask = tmp.dir() + deep + "/*.vtx";
+  v.sys->shell.repnomext = mask;
+  EXPECT_EQ(choixfichier(*v.sys), 27);
+  EXPECT_TRUE(mask_box_shows(v.sys->graphics, "\xAE" + mask.substr(mask.size() - 71)));
+}
+
 }  // namespace
 }  // namespace quarmel::shell

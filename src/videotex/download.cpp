@@ -3,10 +3,38 @@
 // character so that the new pattern is on screen at once.
 
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 #include "videotex/decoder.h"
 
 namespace quarmel::videotex {
+
+namespace {
+
+using DrcsArray = decltype(page::Page::drcs);
+static_assert(std::is_trivially_copyable_v<DrcsArray> &&
+                  sizeof(DrcsArray) == page::kColumns * page::kRows,
+              "the drcs array is its cells and nothing else");
+
+// Whether any cell records `a` or `b` (both nonzero). Every downloaded
+// pattern asks this, and most pages show no downloaded character at all:
+// the cells are looked at eight at a time instead of one by one.
+bool any_cell_shows(const DrcsArray& drcs, std::uint8_t a, std::uint8_t b) {
+  constexpr std::size_t kWords = (sizeof(DrcsArray) + 7) / 8;
+  std::array<std::uint64_t, kWords> words{};  // the padding is 0, never a code looked for
+  std::memcpy(words.data(), &drcs, sizeof(DrcsArray));
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  const std::uint64_t wa = a * kOnes, wb = b * kOnes;
+  std::uint64_t found = 0;
+  for (const std::uint64_t w : words) {
+    const std::uint64_t xa = w ^ wa, xb = w ^ wb;  // a byte is 0 where the cell matches
+    found |= ((xa - kOnes) & ~xa) | ((xb - kOnes) & ~xb);
+  }
+  return (found & kHigh) != 0;
+}
+
+}  // namespace
 
 int Decoder::telecharge() {
   page::Page& p = page_;
@@ -44,6 +72,7 @@ void Decoder::ModifieCarDrcs(std::uint8_t car) {
   if (car < 0x20 || car > 0x7F) return;
   page::Page& p = page_;
   const std::uint8_t car1 = static_cast<std::uint8_t>(car + 128);
+  if (!any_cell_shows(p.drcs, car, car1)) return;
   for (int x = 0; x < page::kColumns; ++x) {
     for (int y = 0; y < page::kRows; ++y) {
       const std::uint8_t shown = p.drcs.get(x, y);

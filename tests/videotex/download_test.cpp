@@ -208,5 +208,16 @@ TEST(Download, ManyDownloadsInOneCallKeepAFlatStack) {
   EXPECT_EQ(t.cursor(), "(40,1)");  // the last US read the end of the stream
 }
 
+TEST(Redraw, ACellAnywhereOnThePageIsFound) {
+  for (const auto& [column, row] : {std::pair{1, 0}, {40, 0}, {1, 24}, {40, 24}, {17, 11}}) {
+    Terminal t;
+    // A G'0 '!' in yellow at the cell, then its pattern becomes a full block.
+    t.play("\x1b\x28\x20\x42" + at(column, row) + "\x1b\x43!");
+    ASSERT_EQ(t.cell(column, row).drcs, 0x21);
+    t.play(start(0x21) + kFullPattern + kEnd);
+    EXPECT_EQ(t.cell_pixels(column, row), solid('e')) << column << "," << row;
+  }
+}
+
 }  // namespace
 }  // namespace quarmel::videotex::testing

@@ -1,0 +1,98 @@
+// The pictures of the sample pages, compared colour number by colour number
+// with the stored ones in data/. A mismatch writes the picture made now into
+// the build directory and names the first pixel that differs. After a change
+// that is meant to alter the pictures, regenerate them on purpose:
+//
+//   QUARMEL_REGENERATE_GOLDEN=1 ctest --test-dir BUILD -R RenderGolden
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "apps/render_support.h"
+#include "export.h"
+#include "platform/png.h"
+
+namespace quarmel::exporter {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Golden {
+  const char* sample;  // in samples/
+  const char* picture;  // in tests/apps/data/
+  bool grey;
+};
+
+constexpr Golden kGoldens[] = {
+    {"colours.vdt", "colours.vdt.png", false}, {"sizes.vdt", "sizes.vdt.png", false},
+    {"mosaics.vdt", "mosaics.vdt.png", false}, {"accents.vdt", "accents.vdt.png", false},
+    {"drcs.vdt", "drcs.vdt.png", false},       {"editing.vdt", "editing.vdt.png", false},
+    {"showcase.vdt", "showcase.vdt.png", false},
+    {"showcase.vdt", "showcase.vdt.grey.png", true},
+};
+
+bool regenerating() {
+  const char* v = std::getenv("QUARMEL_REGENERATE_GOLDEN");
+  return v != nullptr && std::string(v) == "1";
+}
+
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where the two pictures first differ, or empty when they are the same.
+std::string first_difference(const platform::DecodedPng& want, const platform::DecodedPng& got) {
+  if (want.width != got.width || want.height != got.height) {
+    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) +
+           ", stored " + std::to_string(want.width) + "x" + std::to_string(want.height);
+  }
+  if (want.palette != got.palette) return "the palette differs";
+  for (int y = 0; y < want.height; ++y) {
+    for (int x = 0; x < want.width; ++x) {
+      if (want.index_at(x, y) != got.index_at(x, y)) {
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is colour " +
+               std::to_string(got.index_at(x, y)) + ", stored " +
+               std::to_string(want.index_at(x, y));
+      }
+    }
+  }
+  return {};
+}
+
+TEST(RenderGolden, SamplePicturesAreTheStoredOnes) {
+  const fs::path samples = fs::path(testing::source_dir()) / "samples";
+  const fs::path data = fs::path(testing::source_dir()) / "tests/apps/data";
+  for (const Golden& g : kGoldens) {
+    SCOPED_TRACE(g.picture);
+    Settings settings;
+    settings.grey = g.grey;
+    PageExporter exporter(settings);
+    std::string error;
+    ASSERT_TRUE(exporter.play_file((samples / g.sample).string(), error)) << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(exporter.encode(bytes, error)) << error;
+    if (regenerating()) {
+      write_bytes(data / g.picture, bytes);
+      continue;
+    }
+    platform::DecodedPng want, got;
+    ASSERT_TRUE(platform::read_png((data / g.picture).string(), want, error))
+        << error << " (make it with QUARMEL_REGENERATE_GOLDEN=1)";
+    ASSERT_TRUE(platform::decode_png(bytes, got, error)) << error;
+    const std::string difference = first_difference(want, got);
+    if (!difference.empty()) {
+      const fs::path actual =
+          fs::path(testing::binary_dir()) / "tests/apps/golden-actual" / g.picture;
+      write_bytes(actual, bytes);
+      ADD_FAILURE() << g.sample << ": " << difference << "; the picture made now is " << actual;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarmel::exporter

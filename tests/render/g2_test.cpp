@@ -1,0 +1,162 @@
+// The supplementary set G2 through placement, as a page sends it: SS2 puts
+// the decoder in mode 2 for one character; a diacritical mark stays in its
+// cell and the next letter is drawn over it without its background.
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace quarmel::render::testing {
+namespace {
+
+constexpr int kInk = 14, kPaper = 4;
+
+class G2Test : public RenderTest {
+ protected:
+  G2Test() {
+    page.coulcar = kInk;
+    page.coulfon = kPaper;
+    page.fondaffiche = kPaper;
+  }
+  void ss2(int code) {
+    page.mode = 2;
+    renderer.placecar(static_cast<std::int8_t>(code));
+  }
+  std::array<std::uint8_t, 10> g2_rows(int code) const {
+    std::array<std::uint8_t, 10> rows{};
+    for (int k = 0; k < 10; ++k) rows[k] = matrice[*Matrice::g2_slot(code) + k];
+    return rows;
+  }
+};
+
+struct Accented {
+  int mark;
+  char letter;
+};
+
+class AccentThenLetter : public G2Test, public ::testing::WithParamInterface<Accented> {};
+
+TEST_P(AccentThenLetter, DrawsOneCellWithBoth) {
+  const auto [mark, letter] = GetParam();
+  at(12, 7);
+  ss2(mark);
+  EXPECT_EQ(page.curX, 12) << "a mark leaves the cursor on its cell";
+  EXPECT_EQ(page.mode, 0);
+  EXPECT_EQ(page.acc, 1);
+  renderer.placecar(letter);
+
+  auto expected = g0_rows(letter);
+  const auto accent = g2_rows(mark);
+  for (int k = 0; k < 10; ++k) expected[k] |= accent[k];
+  EXPECT_EQ(cell_rows(12, 7, kInk), expected) << dump_cells(12, 7, 1, 1);
+  auto paper = expected;
+  for (auto& r : paper) r = static_cast<std::uint8_t>(~r);
+  EXPECT_EQ(cell_rows(12, 7, kPaper), paper);
+  EXPECT_TRUE(untouched(13, 7));
+
+  EXPECT_EQ(page.ecran.get(12, 7), letter);
+  EXPECT_EQ(page.modg.get(12, 7), 0);
+  EXPECT_EQ(page.acc, 0);
+  EXPECT_EQ(page.curX, 13);
+  EXPECT_EQ(page.derncar, letter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, AccentThenLetter,
+                         ::testing::Values(Accented{0x42, 'e'}, Accented{0x41, 'a'},
+                                           Accented{0x43, 'o'}, Accented{0x48, 'i'},
+                                           Accented{0x41, 'u'}));
+
+TEST_F(G2Test, DoubleWidthMarkLeavesTheCursorAndTheLetterCoversIt) {
+  page.largeur = 1;
+  at(20, 4);
+  ss2(0x42);
+  EXPECT_EQ(page.curX, 20);
+  renderer.placecar('e');
+  EXPECT_EQ(page.curX, 22);
+  const auto e = g0_rows('e');
+  const auto acute = g2_rows(0x42);
+  for (int k = 0; k < 10; ++k) {
+    for (int c = 0; c < 16; ++c) {
+      const bool set = ((e[k] | acute[k]) & (0x80 >> (c / 2))) != 0;
+      ASSERT_EQ(pixel(cell_x(20) + c, cell_y(4) + k), set ? kInk : kPaper)
+          << c << "," << k << "\n" << dump_cells(20, 4, 2, 1);
+    }
+  }
+}
+
+TEST_F(G2Test, MarksWithoutAGlyphMoveOnAndLeaveTheNextCellsBackground) {
+  for (int code = 0x44; code <= 0x47; ++code) {
+    Fixture f;
+    f.page.coulcar = kInk;
+    f.page.fondaffiche = kPaper;
+    f.at(5, 5);
+    f.page.mode = 2;
+    f.renderer.placecar(static_cast<std::int8_t>(code));
+    EXPECT_EQ(f.cell_rows(5, 5, kInk), f.g0_rows(code)) << "code " << code;
+    EXPECT_EQ(f.page.curX, 6);
+    EXPECT_EQ(f.page.acc, 1);
+    f.renderer.placecar('e');
+    // The set dots of e are drawn; its clear dots keep what was there.
+    EXPECT_EQ(f.cell_rows(6, 5, kInk), f.g0_rows('e'));
+    auto clear = f.g0_rows('e');
+    for (auto& r : clear) r = static_cast<std::uint8_t>(~r);
+    EXPECT_EQ(f.cell_rows(6, 5, kUntouched), clear);
+    EXPECT_EQ(f.page.acc, 0);
+  }
+}
+
+TEST_F(G2Test, CedillaDrawsCapitalKAndClearsTheAccentFlag) {
+  page.acc = 1;
+  at(5, 5);
+  ss2(0x4B);
+  EXPECT_EQ(cell_rows(5, 5, kInk), g0_rows('K'));
+  EXPECT_EQ(page.acc, 0);
+  EXPECT_EQ(page.curX, 6);
+  renderer.placecar('c');
+  auto clear = g0_rows('c');
+  for (auto& r : clear) r = static_cast<std::uint8_t>(~r);
+  EXPECT_EQ(cell_rows(6, 5, kPaper), clear) << "the letter after K has its background";
+}
+
+TEST_F(G2Test, SymbolsMoveOnAndWrapLikeG0) {
+  at(39, 3);
+  page.largeur = 1;
+  ss2(0x23);
+  EXPECT_EQ(page.curX, 1);
+  EXPECT_EQ(page.curY, 4);
+  EXPECT_EQ(page.mode, 0);
+  // The bottom bar of the pound sign, dot columns 2..5, drawn double width.
+  EXPECT_EQ(cell_rows(39, 3, kInk)[7], 0x0F);
+  EXPECT_EQ(cell_rows(40, 3, kInk)[7], 0xF0);
+}
+
+TEST_F(G2Test, AfterMosaicModeReturnsToAlphanumericAndRepeatsAsG0) {
+  page.mode = 1;
+  at(5, 5);
+  page.mode = 2;
+  renderer.placecar(0x23);
+  EXPECT_EQ(page.mode, 0);
+  EXPECT_EQ(page.derncar, 0x23);
+  renderer.placecar(page.derncar);  // a repetition
+  EXPECT_EQ(cell_rows(6, 5, kInk), g0_rows('#'));
+}
+
+TEST_F(G2Test, SpaceOverAMarkChangesOnlyTheUnderlineButRewritesTheRecords) {
+  at(8, 8);
+  ss2(0x48);
+  const platform::Framebuffer before = gfx.framebuffer();
+  page.soulaffiche = 1;
+  page.fondaffiche = 2;
+  renderer.dessinecar(' ');
+  for (int y = cell_y(8); y < cell_y(9); ++y) {
+    for (int x = cell_x(8); x < cell_x(9); ++x) {
+      EXPECT_EQ(pixel(x, y), y == cell_y(8) + 9 ? kInk : before.at(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(page.fond.get(8, 8), 2);
+  EXPECT_EQ(page.ecran.get(8, 8), ' ');
+  EXPECT_EQ(page.soul.get(8, 8), 1);
+}
+
+}  // namespace
+}  // namespace quarmel::render::testing

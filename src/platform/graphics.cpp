@@ -161,37 +161,77 @@ void Graphics::line(int x1, int y1, int x2, int y2) {
   }
 }
 
-// Scan-line fill with an explicit stack of row spans to look at. A map of
-// the pixels already painted lets the fill pass through pixels that had the
-// fill colour before, so the painted region is exactly the connected one.
+namespace {
+
+constexpr std::uint8_t kFillMark = 0x80;  // above every colour number
+
+// Turns the marks of row[from..to] into `paint`, eight pixels at a time
+// where it can: a byte with bit 7 set is a mark.
+void unmark(std::uint8_t* row, int from, int to, std::uint8_t paint) {
+  int x = from;
+  const std::uint64_t paints = 0x0101010101010101ull * paint;
+  for (; x + 8 <= to + 1; x += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, row + x, 8);
+    const std::uint64_t marks = (v & 0x8080808080808080ull) >> 7;
+    if (marks == 0) continue;
+    const std::uint64_t mask = marks * 0xFF;
+    v = (v & ~mask) | (paints & mask);
+    std::memcpy(row + x, &v, 8);
+  }
+  for (; x <= to; ++x) {
+    if (row[x] == kFillMark) row[x] = paint;
+  }
+}
+
+}  // namespace
+
+// Scan-line fill with an explicit stack of row spans still to look at, each
+// with the direction it came from: a span's row is scanned once for runs of
+// open pixels, each run is extended to its full width and marked, and the
+// rows beyond it are queued (back towards the parent row only where the run
+// overhangs the parent). Painted pixels first take kFillMark, so the fill
+// also passes through pixels that had the fill colour before and paints
+// exactly the connected region; a last pass over the rows touched turns the
+// marks into the fill colour.
 void Graphics::floodfill(int x, int y, int border) {
   const auto b = static_cast<std::uint8_t>(border & 15);
   if (!Framebuffer::inside(x, y) || fb_.at(x, y) == b) return;
-  const std::uint8_t paint = fill_paint();
-  filled_.assign(fb_.pixels.size(), 0);
-  pending_.clear();
-  pending_.push_back(Span{x, x, y});
-  auto open = [&](int px, int py) {
-    const std::size_t i = fb_.index(px, py);
-    return filled_[i] == 0 && fb_.pixels[i] != b;
+  std::uint8_t* const px = fb_.pixels.data();
+  int top = y, bottom = y, leftmost = x, rightmost = x;
+  auto queue = [this](int l, int r, int row, int dir) {
+    if (l <= r && row >= 0 && row < kScreenHeight) pending_.push_back(Span{l, r, row, dir});
   };
+  pending_.clear();
+  pending_.push_back(Span{x, x, y, 0});
   while (!pending_.empty()) {
     const Span s = pending_.back();
     pending_.pop_back();
-    for (int px = s.left; px <= s.right; ++px) {
-      if (!open(px, s.y)) continue;
-      int l = px, r = px;
-      while (l > 0 && open(l - 1, s.y)) --l;
-      while (r < kScreenWidth - 1 && open(r + 1, s.y)) ++r;
-      const std::size_t i = fb_.index(l, s.y);
-      const auto n = static_cast<std::size_t>(r - l + 1);
-      std::memset(&fb_.pixels[i], paint, n);
-      std::memset(&filled_[i], 1, n);
-      if (s.y > 0) pending_.push_back(Span{l, r, s.y - 1});
-      if (s.y < kScreenHeight - 1) pending_.push_back(Span{l, r, s.y + 1});
-      px = r + 1;
+    std::uint8_t* const row = px + fb_.index(0, s.y);
+    auto open = [row, b](int cx) { return row[cx] != b && row[cx] != kFillMark; };
+    for (int cx = s.left; cx <= s.right; ++cx) {
+      if (!open(cx)) continue;
+      int l = cx, r = cx;
+      while (l > 0 && open(l - 1)) --l;
+      while (r < kScreenWidth - 1 && open(r + 1)) ++r;
+      std::memset(row + l, kFillMark, static_cast<std::size_t>(r - l + 1));
+      leftmost = std::min(leftmost, l);
+      rightmost = std::max(rightmost, r);
+      top = std::min(top, s.y);
+      bottom = std::max(bottom, s.y);
+      if (s.dir == 0) {
+        queue(l, r, s.y - 1, -1);
+        queue(l, r, s.y + 1, 1);
+      } else {
+        queue(l, r, s.y + s.dir, s.dir);
+        queue(l, s.left - 1, s.y - s.dir, -s.dir);
+        queue(s.right + 1, r, s.y - s.dir, -s.dir);
+      }
+      cx = r + 1;
     }
   }
+  const std::uint8_t paint = fill_paint();
+  for (int ry = top; ry <= bottom; ++ry) unmark(px + fb_.index(0, ry), leftmost, rightmost, paint);
 }
 
 void Graphics::draw_char(int x, int y, std::uint8_t code) {

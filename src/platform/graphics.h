@@ -98,6 +98,7 @@ class Graphics {
  private:
   struct Span {
     int left, right, y;
+    int dir;  // +1 or -1: the row it was queued from is y - dir; 0 for the seed
   };
   void draw_char(int x, int y, std::uint8_t code);
   void hline(long long x1, long long x2, long long y, std::uint8_t c);
@@ -111,7 +112,6 @@ class Graphics {
   std::uint8_t fill_ = 15;
   int pattern_ = SOLID_FILL;
   // Flood fill scratch, kept between calls so that a fill allocates nothing.
-  std::vector<std::uint8_t> filled_;
   std::vector<Span> pending_;
   int curx_ = 0, cury_ = 0;
   int result_ = grOk;

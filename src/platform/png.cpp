@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -70,12 +71,34 @@ bool check(PngRect rect, const PngOptions& o, std::string& error) {
 // Two pixels a byte, the left one in the high half, each pixel repeated
 // `scale` times.
 void pack_row(const std::uint8_t* src, int width, int scale, std::uint8_t* row) {
+  const auto pairs = static_cast<std::size_t>(width / 2);
   if (scale == 1) {
-    int x = 0;
-    for (; x + 1 < width; x += 2) {
-      *row++ = static_cast<std::uint8_t>((src[x] & 15) << 4 | (src[x + 1] & 15));
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight pixels at a time: pixel pairs into 16-bit lanes, then the four
+      // lanes' low bytes side by side.
+      constexpr std::uint64_t kNibbles = 0x000F000F000F000Full;
+      for (; i + 4 <= pairs; i += 4) {
+        std::uint64_t v;
+        std::memcpy(&v, src + 2 * i, 8);
+        std::uint64_t w = (v & kNibbles) << 4 | ((v >> 8) & kNibbles);
+        w = (w | (w >> 8)) & 0x0000FFFF0000FFFFull;
+        w = (w | (w >> 16)) & 0xFFFFFFFFull;
+        const auto packed = static_cast<std::uint32_t>(w);
+        std::memcpy(row + i, &packed, 4);
+      }
     }
-    if (x < width) *row = static_cast<std::uint8_t>((src[x] & 15) << 4);
+    for (; i < pairs; ++i) {
+      row[i] = static_cast<std::uint8_t>((src[2 * i] & 15) << 4 | (src[2 * i + 1] & 15));
+    }
+    if (width % 2 != 0) row[pairs] = static_cast<std::uint8_t>((src[width - 1] & 15) << 4);
+    return;
+  }
+  if (scale % 2 == 0) {  // whole bytes of one colour
+    const auto half = static_cast<std::size_t>(scale / 2);
+    for (int x = 0; x < width; ++x) {
+      std::memset(row + static_cast<std::size_t>(x) * half, (src[x] & 15) * 0x11, half);
+    }
     return;
   }
   std::size_t n = 0;

@@ -2,8 +2,8 @@
 // PNG pictures of the screen: the framebuffer, or a rectangle of it, as a
 // 4-bit indexed-colour PNG whose palette is the 16 colours as the current
 // palette shows them, enlarged by a whole number. Made for writing many
-// pictures fast (no filter, run-length zlib strategy, low level), and a
-// decoder to read them back in tests and comparisons.
+// pictures fast (no filter, zlib level 1), and a decoder to read them back
+// in tests and comparisons.
 
 #include <array>
 #include <cstdint>
@@ -25,8 +25,12 @@ inline constexpr PngRect kPageAreaRect{290, 116, 320, 250};
 
 struct PngOptions {
   int scale = 1;        // each pixel becomes scale x scale pixels, 1..8
-  int compression = 1;  // zlib level 0..9
-  int strategy = 3;     // zlib strategy: 0 default, 1 filtered, 2 Huffman only, 3 RLE, 4 fixed
+  // zlib level 0..9 and strategy (0 default, 1 filtered, 2 Huffman only,
+  // 3 run-length, 4 fixed codes). On screen pictures level 1 with the
+  // default strategy is both faster and three times smaller than run-length,
+  // which finds no repeats at the distance of a row (text, frames).
+  int compression = 1;
+  int strategy = 0;
 };
 
 // Encodes `rect` of `fb` into `out` (replacing its contents). False, with

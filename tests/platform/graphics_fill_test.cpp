@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <deque>
+#include <random>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -124,6 +127,45 @@ TEST_F(Fill, SeedsThatFillNothing) {
   g.floodfill(15, 15, 0x17);  // the border colour keeps its low four bits
   EXPECT_EQ(g.getpixel(15, 15), 5);
   EXPECT_EQ(g.getpixel(9, 9), 0);
+}
+
+// Random scribbles in several colours, some of them the fill colour: the
+// fill paints exactly what a plain breadth-first search finds.
+TEST_F(Fill, MatchesABreadthFirstSearchOnRandomScribbles) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    g.initgraph(nullptr, nullptr, "");
+    std::uniform_int_distribution<int> xs(-20, 660), ys(-20, 500), colours(0, 4);
+    for (int n = 0; n < 150; ++n) {
+      g.setcolor(colours(rng));
+      g.line(xs(rng), ys(rng), xs(rng), ys(rng));
+      g.rectangle(xs(rng), ys(rng), xs(rng), ys(rng));
+    }
+    const int border = colours(rng), paint = colours(rng);
+    const int sx = xs(rng), sy = ys(rng);
+    Framebuffer want = g.framebuffer();
+    if (Framebuffer::inside(sx, sy) && want.at(sx, sy) != border) {
+      std::vector<bool> seen(want.pixels.size());
+      std::deque<std::pair<int, int>> todo{{sx, sy}};
+      seen[Framebuffer::index(sx, sy)] = true;
+      while (!todo.empty()) {
+        const auto [x, y] = todo.front();
+        todo.pop_front();
+        want.set(x, y, static_cast<std::uint8_t>(paint));
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          const int nx = x + dx, ny = y + dy;
+          if (!Framebuffer::inside(nx, ny) || seen[Framebuffer::index(nx, ny)]) continue;
+          if (g.getpixel(nx, ny) == border) continue;
+          seen[Framebuffer::index(nx, ny)] = true;
+          todo.push_back({nx, ny});
+        }
+      }
+    }
+    g.setfillstyle(SOLID_FILL, paint);
+    g.floodfill(sx, sy, border);
+    ASSERT_TRUE(g.framebuffer() == want);
+  }
 }
 
 TEST_F(Fill, WholeScreenWithoutABorder) {

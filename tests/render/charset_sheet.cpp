@@ -61,9 +61,9 @@ void draw_charset_sheet(Renderer& r) {
   const struct {
     int accent;
     char letter;
-  } accented[] = {{0x42, 'e'}, {0x41, 'e'}, {0x43, 'e'}, {0x48, 'e'}, {0x41, 'a'}, {0x43, 'a'},
-                  {0x41, 'u'}, {0x43, 'u'}, {0x43, 'o'}, {0x43, 'i'}, {0x48, 'i'}, {0x4B, 'c'},
-                  {0x42, 'E'}, {0x41, 'A'}, {0x43, 'O'}};
+  } accented[] = {{0x42, 'e'}, {0x41, 'e'}, {0x43, 'e'}, {0x48, 'e'}, {0x41, 'a'},
+                  {0x43, 'a'}, {0x41, 'u'}, {0x43, 'u'}, {0x43, 'o'}, {0x43, 'i'},
+                  {0x48, 'i'}, {0x4B, 'c'}, {0x42, 'E'}, {0x41, 'A'}, {0x43, 'O'}};
   for (const auto& a : accented) {
     g2(r, a.accent, a.letter);
     put(r, ' ');

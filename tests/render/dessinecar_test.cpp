@@ -14,10 +14,14 @@ namespace {
 enum class Set { G0, DrcsG0, DrcsG1, G2 };
 const char* set_name(Set s) {
   switch (s) {
-    case Set::G0: return "G0";
-    case Set::DrcsG0: return "DrcsG0";
-    case Set::DrcsG1: return "DrcsG1";
-    case Set::G2: return "G2";
+    case Set::G0:
+      return "G0";
+    case Set::DrcsG0:
+      return "DrcsG0";
+    case Set::DrcsG1:
+      return "DrcsG1";
+    case Set::G2:
+      return "G2";
   }
   return "?";
 }
@@ -60,11 +64,24 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
   std::array<std::uint8_t, 10> rows = g0_rows('R');
   int drcs = 0;
   switch (set) {
-    case Set::G0: break;
-    case Set::DrcsG0: page.queljeu0 = 1; rows = kBankG0Pattern; drcs = 'R'; break;
+    case Set::G0:
+      break;
+    case Set::DrcsG0:
+      page.queljeu0 = 1;
+      rows = kBankG0Pattern;
+      drcs = 'R';
+      break;
     case Set::DrcsG1:
-      page.mode = 1; page.queljeu1 = 1; rows = kBankG1Pattern; drcs = 'R' + 128; break;
-    case Set::G2: page.mode = 2; car = 0x23; rows = kPound; break;
+      page.mode = 1;
+      page.queljeu1 = 1;
+      rows = kBankG1Pattern;
+      drcs = 'R' + 128;
+      break;
+    case Set::G2:
+      page.mode = 2;
+      car = 0x23;
+      rows = kPound;
+      break;
   }
   at(kColumn, kRow);
   renderer.dessinecar(car);
@@ -84,8 +101,8 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
         expected = (rows[k] & (0x80 >> c)) ? clcar : clfon;
         if (underlined && y == underline_row) expected = clcar;
       }
-      ASSERT_EQ(pixel(x, y), expected)
-          << "pixel (" << x << ", " << y << ")\n" << dump_cells(kColumn - 1, kRow - 2, 4, 4);
+      ASSERT_EQ(pixel(x, y), expected) << "pixel (" << x << ", " << y << ")\n"
+                                       << dump_cells(kColumn - 1, kRow - 2, 4, 4);
     }
   }
 
@@ -115,8 +132,8 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
 std::string case_name(const ::testing::TestParamInfo<Param>& info) {
   static const char* kSizes[] = {"Normal", "Tall", "Wide", "Big"};
   const auto [size, inverse, underlined, set] = info.param;
-  return std::string(kSizes[size]) + (inverse ? "Inverse" : "") +
-         (underlined ? "Underlined" : "") + set_name(set);
+  return std::string(kSizes[size]) + (inverse ? "Inverse" : "") + (underlined ? "Underlined" : "") +
+         set_name(set);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,7 +151,8 @@ struct EdgeCase {
 };
 
 void PrintTo(const EdgeCase& e, std::ostream* os) {
-  *os << "column " << e.column << " row " << e.row << (e.wide ? " wide" : "") << (e.tall ? " tall" : "");
+  *os << "column " << e.column << " row " << e.row << (e.wide ? " wide" : "")
+      << (e.tall ? " tall" : "");
 }
 
 class SizeAtTheEdge : public ::testing::TestWithParam<EdgeCase>, public Fixture {};
@@ -170,10 +188,11 @@ TEST_P(SizeAtTheEdge, DrawsAtNormalSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, SizeAtTheEdge,
-                         ::testing::Values(EdgeCase{10, 1, false, true}, EdgeCase{10, 0, false, true},
-                                           EdgeCase{40, 1, true, true}, EdgeCase{40, 8, true, false},
-                                           EdgeCase{40, 24, true, false}, EdgeCase{40, 0, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SizeAtTheEdge,
+    ::testing::Values(EdgeCase{10, 1, false, true}, EdgeCase{10, 0, false, true},
+                      EdgeCase{40, 1, true, true}, EdgeCase{40, 8, true, false},
+                      EdgeCase{40, 24, true, false}, EdgeCase{40, 0, true, true}));
 
 TEST_F(RenderTest, DoubleHeightOnRowOneRecordsTheStatusRowAbove) {
   page.hauteur = 1;

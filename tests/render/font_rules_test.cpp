@@ -115,15 +115,19 @@ TEST(FontRules, GraphicCharactersReachTheEdges) {
   const auto top = [](int c) { return g0(c)[0] != 0; };
   const auto bottom = [](int c) { return g0(c)[9] != 0; };
   const auto left = [](int c) {
-    for (std::uint8_t r : g0(c)) if (r & 0x80) return true;
+    for (std::uint8_t r : g0(c))
+      if (r & 0x80) return true;
     return false;
   };
   const auto right = [](int c) {
-    for (std::uint8_t r : g0(c)) if (r & 0x01) return true;
+    for (std::uint8_t r : g0(c))
+      if (r & 0x01) return true;
     return false;
   };
-  for (int c : {int{'/'}, int{'\\'}, int{'{'}, int{'}'}, 0x7F}) EXPECT_TRUE(top(c) && bottom(c)) << name(c);
-  for (int c : {int{'/'}, int{'\\'}, int{'_'}, int{'`'}, int{'~'}, 0x7F}) EXPECT_TRUE(left(c) && right(c)) << name(c);
+  for (int c : {int{'/'}, int{'\\'}, int{'{'}, int{'}'}, 0x7F})
+    EXPECT_TRUE(top(c) && bottom(c)) << name(c);
+  for (int c : {int{'/'}, int{'\\'}, int{'_'}, int{'`'}, int{'~'}, 0x7F})
+    EXPECT_TRUE(left(c) && right(c)) << name(c);
   EXPECT_TRUE(bottom('^') && bottom('|') && top('|'));
 }
 

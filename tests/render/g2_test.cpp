@@ -79,7 +79,8 @@ TEST_F(G2Test, DoubleWidthMarkLeavesTheCursorAndTheLetterCoversIt) {
     for (int c = 0; c < 16; ++c) {
       const bool set = ((e[k] | acute[k]) & (0x80 >> (c / 2))) != 0;
       ASSERT_EQ(pixel(cell_x(20) + c, cell_y(4) + k), set ? kInk : kPaper)
-          << c << "," << k << "\n" << dump_cells(20, 4, 2, 1);
+          << c << "," << k << "\n"
+          << dump_cells(20, 4, 2, 1);
     }
   }
 }

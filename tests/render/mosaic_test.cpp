@@ -58,7 +58,8 @@ TEST_P(MosaicCase, EveryCodeDrawsItsBlocks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MosaicCase, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Kinds, MosaicCase,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 TEST_F(RenderTest, MosaicPatternsOfTheTwoHalvesMatch) {
   page.mode = 1;
@@ -109,7 +110,8 @@ TEST_F(RenderTest, MosaicSpaceAloneValidatesTheBackground) {
 }
 
 TEST_F(RenderTest, DownloadedMosaicSetDrawsGlyphsAndValidatesTheBackground) {
-  const std::array<std::uint8_t, 10> pattern = {0x81, 0x42, 0x24, 0x18, 0, 0, 0x18, 0x24, 0x42, 0x81};
+  const std::array<std::uint8_t, 10> pattern = {0x81, 0x42, 0x24, 0x18, 0,
+                                                0,    0x18, 0x24, 0x42, 0x81};
   matrice.store_drcs(2, 0x30, pattern);
   page.mode = 1;
   page.queljeu1 = 1;

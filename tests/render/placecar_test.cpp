@@ -23,7 +23,9 @@ class PlacecarTest : public RenderTest {
     at(column, row);
     for (char c : s) renderer.placecar(c);
   }
-  int bottom_row_colour(int column, int row) const { return pixel(cell_x(column) + 6, cell_y(row) + 9); }
+  int bottom_row_colour(int column, int row) const {
+    return pixel(cell_x(column) + 6, cell_y(row) + 9);
+  }
 };
 
 TEST_F(PlacecarTest, SpaceValidatesThePendingBackground) {

@@ -138,6 +138,14 @@ TEST_F(Draw, RectangleOfFiveByFourAsAPicture) {
             "0000000\n");
 }
 
+TEST_F(Draw, DumpTakesCornersInAnyOrderAndClipsToTheScreen) {
+  g.putpixel(0, 0, 10);
+  g.putpixel(1, 1, 15);
+  EXPECT_EQ(dump(g.framebuffer(), 1, 1, -5, -5), "a0\n0f\n");
+  EXPECT_EQ(dump(g.framebuffer(), 638, 478, INT_MAX, INT_MAX), "00\n00\n");
+  EXPECT_EQ(dump(g.framebuffer(), 640, 0, 700, 10), "");
+}
+
 struct LineCase {
   const char* name;
   int x1, y1, x2, y2;

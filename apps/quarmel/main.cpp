@@ -1,1 +1,79 @@
-int main() { return 0; }
+// quarmel [drive][path][file]: the viewer on the host. Wires the platform
+// (a window, its keyboard, the host's files) to the program and runs it;
+// everything else happens in quarmel_main.
+
+#include <iostream>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host_runtime.h"
+#include "platform/keyboard.h"
+#include "shell/shell.h"
+#include "shell/system.h"
+
+#ifdef QUARMEL_HAVE_SDL
+#include "platform/sdl/sdl_display.h"
+#endif
+
+namespace {
+
+using namespace quarmel;
+
+#ifndef QUARMEL_HAVE_SDL
+// A build without a window backend has no screen to open.
+class NoDisplay : public platform::Display {
+ public:
+  bool open(std::string& error) override {
+    error = "built without a window backend";
+    return false;
+  }
+  void close() override {}
+  void poll(const platform::Framebuffer&, const platform::PaletteState&,
+            std::deque<std::uint8_t>&) override {}
+  void idle(const platform::Framebuffer&, const platform::PaletteState&,
+            std::deque<std::uint8_t>&) override {}
+  bool quit_requested() const override { return true; }
+};
+#endif
+
+std::unique_ptr<platform::Display> make_display() {
+#ifdef QUARMEL_HAVE_SDL
+  return platform::make_sdl_display();  // created, not opened: initgraph opens it
+#else
+  return std::make_unique<NoDisplay>();
+#endif
+}
+
+// The keyboard shows the frames of the graphics context the system holds,
+// and the system reads keys through the runtime built on that keyboard:
+// the keyboard keeps only the address of the graphics context, which it
+// uses once the program runs.
+struct Viewer {
+  explicit Viewer(std::unique_ptr<platform::Display> d)
+      : display(std::move(d)),
+        keyboard(*display, sys.graphics),
+        runtime(keyboard),
+        sys(runtime, display.get()) {}
+
+  std::unique_ptr<platform::Display> display;
+  platform::Keyboard keyboard;
+  platform::HostRuntime runtime;
+  System sys;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  platform::install_interrupt_handler();
+  try {
+    auto viewer = std::make_unique<Viewer>(make_display());
+    return shell::quarmel_main(viewer->sys, args, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cout << "Manque de mem !" << std::endl;
+    return 1;
+  }
+}

@@ -65,6 +65,7 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
   int drcs = 0;
   switch (set) {
     case Set::G0:
+      page.queljeu1 = 1;  // no say in mode 0
       break;
     case Set::DrcsG0:
       page.queljeu0 = 1;
@@ -73,12 +74,14 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
       break;
     case Set::DrcsG1:
       page.mode = 1;
+      page.queljeu0 = 1;  // no say in mode 1
       page.queljeu1 = 1;
       rows = kBankG1Pattern;
       drcs = 'R' + 128;
       break;
     case Set::G2:
       page.mode = 2;
+      page.queljeu0 = page.queljeu1 = 1;  // G2 never draws from a bank
       car = 0x23;
       rows = kPound;
       break;
@@ -118,7 +121,11 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
     EXPECT_EQ(page.fond.get(kColumn + dx, kRow + dy), covered ? clfon : page::kNoColour)
         << dx << "," << dy;
     EXPECT_EQ(page.drcs.get(kColumn + dx, kRow + dy), covered ? 0 : 0x55) << dx << "," << dy;
+    // No other array of a covered cell is written.
     EXPECT_EQ(page.coul.get(kColumn + dx, kRow + dy), page::kNoColour) << dx << "," << dy;
+    EXPECT_EQ(page.ecran.get(kColumn + dx, kRow + dy), 0) << dx << "," << dy;
+    EXPECT_EQ(page.tail.get(kColumn + dx, kRow + dy), 0) << dx << "," << dy;
+    EXPECT_EQ(page.soul.get(kColumn + dx, kRow + dy), 0) << dx << "," << dy;
   };
   neighbour(1, 0, wide);
   neighbour(0, -1, tall);

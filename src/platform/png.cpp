@@ -68,6 +68,14 @@ bool check(PngRect rect, const PngOptions& o, std::string& error) {
   return true;
 }
 
+template <int kBytes>
+void pack_whole_bytes(const std::uint8_t* src, int width, std::uint8_t* row) {
+  for (int x = 0; x < width; ++x) {
+    const auto both = static_cast<std::uint8_t>((src[x] & 15) * 0x11);
+    for (int k = 0; k < kBytes; ++k) *row++ = both;
+  }
+}
+
 // Two pixels a byte, the left one in the high half, each pixel repeated
 // `scale` times.
 void pack_row(const std::uint8_t* src, int width, int scale, std::uint8_t* row) {
@@ -94,12 +102,13 @@ void pack_row(const std::uint8_t* src, int width, int scale, std::uint8_t* row) 
     if (width % 2 != 0) row[pairs] = static_cast<std::uint8_t>((src[width - 1] & 15) << 4);
     return;
   }
-  if (scale % 2 == 0) {  // whole bytes of one colour
-    const auto half = static_cast<std::size_t>(scale / 2);
-    for (int x = 0; x < width; ++x) {
-      std::memset(row + static_cast<std::size_t>(x) * half, (src[x] & 15) * 0x11, half);
+  if (scale % 2 == 0) {  // whole bytes of one colour, scale / 2 a pixel
+    switch (scale) {
+      case 2: return pack_whole_bytes<1>(src, width, row);
+      case 4: return pack_whole_bytes<2>(src, width, row);
+      case 6: return pack_whole_bytes<3>(src, width, row);
+      default: return pack_whole_bytes<4>(src, width, row);
     }
-    return;
   }
   std::size_t n = 0;
   for (int x = 0; x < width; ++x) {

@@ -192,6 +192,29 @@ TEST(Program, AFileChosenIsPlayedAndTheChooserComesBack) {
   EXPECT_FALSE(all(sys.graphics.framebuffer(), 32, 75, 100, 82, 0)) << "its path is shown";
 }
 
+// A path longer than the path box holds (72 characters from x = 32) shows
+// its end behind the cut marker and stays inside the box.
+TEST(Program, APathTooLongForItsBoxShowsItsEndAndStaysInside) {
+  const std::string dir = "\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGGGGGG";
+  Keyboard kb(KeyScript{}.pause().keys({27}));
+  DosRuntime rt(kb, DosTree{.current_drive = 'D', .drives = {{'D', dir}}});
+  rt.add_file("D:" + dir + "\\PAGE.VDT", std::string());
+  System sys(rt);
+  ASSERT_EQ(run(sys, {"PAGE.VDT"}).status, 0);
+  const std::string full = "D:" + dir + "\\PAGE.VDT";
+  ASSERT_GT(full.size(), 72u);
+  ASSERT_EQ(rt.open_calls().at(0).name, full) << "the file is opened by its whole path";
+  const auto& fb = sys.graphics.framebuffer();
+  EXPECT_TRUE(all(fb, 608, 71, 613, 84, 0)) << "nothing written past 72 characters";
+  // The marker, then the last 71 characters of the path, as the font draws them.
+  platform::Graphics expected;
+  expected.setcolor(11);
+  expected.outtextxy(32, 75, "\xAE" + full.substr(full.size() - 71));
+  for (int y = 75; y < 83; ++y)
+    for (int x = 32; x < 608; ++x)
+      ASSERT_EQ(fb.at(x, y) == 11, expected.framebuffer().at(x, y) == 11) << x << "," << y;
+}
+
 TEST(Program, ADisplayThatCannotBeOpenedEndsWithStatusOneAndSaysWhy) {
   Keyboard kb(KeyScript{}.keys({27}));
   DosRuntime rt(kb, tree());

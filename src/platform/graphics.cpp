@@ -23,6 +23,18 @@ __extension__ typedef __int128 Wide;
 
 long long distance(long long a, long long b) { return a < b ? b - a : a - b; }
 
+// memset for the short runs of a character cell, which a string store
+// would start too slowly for; long runs still go to memset.
+inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
+  if (n >= 64) {
+    std::memset(p, c, n);
+    return;
+  }
+  const std::uint64_t eight = 0x0101010101010101ull * c;
+  for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &eight, 8);
+  for (; n > 0; --n) *p++ = c;
+}
+
 }  // namespace
 
 void Graphics::initgraph(int* graphdriver, int* graphmode, const char* /*path*/) {
@@ -85,7 +97,7 @@ void Graphics::hline(long long x1, long long x2, long long y, std::uint8_t c) {
   x1 = std::max(x1, 0LL);
   x2 = std::min(x2, kMaxX);
   std::uint8_t* row = &fb_.pixels[fb_.index(static_cast<int>(x1), static_cast<int>(y))];
-  std::memset(row, c, static_cast<std::size_t>(x2 - x1 + 1));
+  fill_run(row, static_cast<std::size_t>(x2 - x1 + 1), c);
 }
 
 void Graphics::vline(long long x, long long y1, long long y2, std::uint8_t c) {
@@ -99,10 +111,14 @@ void Graphics::vline(long long x, long long y1, long long y2, std::uint8_t c) {
 }
 
 void Graphics::bar(int left, int top, int right, int bottom) {
-  const long long y1 = std::max<long long>(std::min(top, bottom), 0);
-  const long long y2 = std::min<long long>(std::max(top, bottom), kMaxY);
+  const int x1 = std::max(std::min(left, right), 0);
+  const int x2 = std::min(std::max(left, right), kScreenWidth - 1);
+  const int y1 = std::max(std::min(top, bottom), 0);
+  const int y2 = std::min(std::max(top, bottom), kScreenHeight - 1);
+  if (x1 > x2 || y1 > y2) return;
   const std::uint8_t c = fill_paint();
-  for (long long y = y1; y <= y2; ++y) hline(left, right, y, c);
+  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
+  for (int y = y1; y <= y2; ++y) fill_run(&fb_.pixels[fb_.index(x1, y)], n, c);
 }
 
 void Graphics::rectangle(int left, int top, int right, int bottom) {
@@ -214,7 +230,7 @@ void Graphics::floodfill(int x, int y, int border) {
       int l = cx, r = cx;
       while (l > 0 && open(l - 1)) --l;
       while (r < kScreenWidth - 1 && open(r + 1)) ++r;
-      std::memset(row + l, kFillMark, static_cast<std::size_t>(r - l + 1));
+      fill_run(row + l, static_cast<std::size_t>(r - l + 1), kFillMark);
       leftmost = std::min(leftmost, l);
       rightmost = std::max(rightmost, r);
       top = std::min(top, s.y);

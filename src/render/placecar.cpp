@@ -70,27 +70,29 @@ void Renderer::mosaic(int car) {
   page::Page& p = page_;
   const int cx = p.curX;
   const int cy = p.curY;
-  const int x = cell_x(cx);
-  const int y = cell_y(cy);
   if (car == kSpace) p.fondaffiche = p.coulfon;
+  if (!on_page(cx, cy)) return;
 
   const int background = p.invers == 1 ? p.coulcar : p.coulfon;
-  const int blocks = p.invers == 1 ? p.coulfon : p.coulcar;
-  gfx_.setfillstyle(platform::SOLID_FILL, background);
-  gfx_.bar(x, y, x + 7, y + 9);
-  gfx_.setfillstyle(platform::SOLID_FILL, blocks);
-  const int s = mosaic_pattern(car);
-  for (int bit = 0; bit < 6; ++bit) {
-    if ((s >> bit) & 1) {
-      const Block& b = kBlocks[bit];
-      gfx_.bar(x + b.left, y + b.top, x + b.right, y + b.bottom);
-    }
-  }
-
+  draw_mosaic(cell_x(cx), cell_y(cy), mosaic_pattern(car), background);
   p.fond.set(cx, cy, static_cast<std::int8_t>(background));
   p.modg.set(cx, cy, 1);
   p.soul.set(cx, cy, p.soulaffiche);
   p.drcs.set(cx, cy, 0);
+}
+
+void Renderer::draw_mosaic(int x, int y, int pattern, int background) {
+  const page::Page& p = page_;
+  const int blocks = p.invers == 1 ? p.coulfon : p.coulcar;
+  gfx_.setfillstyle(platform::SOLID_FILL, background);
+  gfx_.bar(x, y, x + 7, y + 9);
+  gfx_.setfillstyle(platform::SOLID_FILL, blocks);
+  for (int bit = 0; bit < 6; ++bit) {
+    if ((pattern >> bit) & 1) {
+      const Block& b = kBlocks[bit];
+      gfx_.bar(x + b.left, y + b.top, x + b.right, y + b.bottom);
+    }
+  }
 
   // Separated mosaics: background lines take each block's left column and
   // bottom row.

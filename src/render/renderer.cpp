@@ -35,12 +35,15 @@ void Renderer::dessinecar(int car) {
   const int clcar = p.invers == 1 ? p.coulfon : p.coulcar;
   const int clfon = p.invers == 1 ? p.coulcar : p.fondaffiche;
 
-  record_cell(cx, cy, car, ind, clcar, clfon);
+  const bool visible = on_page(cx, cy);
+  if (visible) record_cell(cx, cy, car, ind, clcar, clfon);
   if (coefy_ == 2) y -= 10;  // a double-height glyph rises into the row above
   if (p.mode == 2) ind = g2_step(car);
 
-  draw_dots(matrice_.glyph(ind), x, y, clcar, clfon);
-  underline(cx, cy, x, y, clcar);
+  if (visible) {
+    draw_dots(matrice_.glyph(ind), x, y, clcar, clfon);
+    underline(cx, cy, x, y, clcar);
+  }
   p.acc = (p.mode == 2 && car >= 0x41 && car <= 0x48) ? 1 : 0;
 }
 

@@ -15,6 +15,15 @@ namespace quarmel::render {
 constexpr int cell_x(int column) { return 282 + 8 * column; }
 constexpr int cell_y(int row) { return 116 + 10 * row; }
 
+// The cells a character can be drawn in: columns 1..40 of the status row 0
+// and of page rows 1..24. A cursor outside them (the decoder may leave one
+// there for a moment after a download) draws no pixel and records nothing,
+// so that nothing lands on the screen around the page and the border
+// column and row 25 keep their reset values.
+constexpr bool on_page(int column, int row) {
+  return column >= 1 && column <= 40 && row >= 0 && row <= 24;
+}
+
 class Renderer {
  public:
   Renderer(page::Page& page, Matrice& matrice, platform::Graphics& graphics)
@@ -45,6 +54,7 @@ class Renderer {
   // Parts of placecar.
   void advance(int columns);
   void mosaic(int car);
+  void draw_mosaic(int x, int y, int pattern, int background);
 
   page::Page& page_;
   Matrice& matrice_;

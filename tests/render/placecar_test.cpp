@@ -104,12 +104,20 @@ TEST_F(PlacecarTest, CodesOutsideTheSetDrawBlankAndStayInTheTable) {
   }
 }
 
-TEST_F(PlacecarTest, CursorOutsideThePageWritesNoRecord) {
+// After a download the decoder may leave the cursor on the raw bytes of the
+// sequence, such as column 0x20 of row 0x23: a character placed then must
+// neither land on the screen around the page nor touch the border column
+// or row 25 of the page arrays.
+TEST_F(PlacecarTest, CursorOutsideThePageDrawsAndRecordsNothing) {
+  page.soulaffiche = 1;
+  page.souligne = 1;
   const page::Page before = page;
+  const platform::Framebuffer screen = gfx.framebuffer();
   struct Pos {
     int column, row;
   };
-  for (Pos p : {Pos{41, 5}, Pos{127, 127}, Pos{-100, 3}, Pos{5, 27}, Pos{-128, -128}}) {
+  for (Pos p : {Pos{0x20, 0x23}, Pos{0, 5}, Pos{0, 0}, Pos{41, 5}, Pos{12, 25}, Pos{127, 127},
+                Pos{-100, 3}, Pos{5, -1}, Pos{-128, -128}}) {
     for (int mode = 0; mode <= 2; ++mode) {
       for (int size = 0; size < 4; ++size) {
         page.mode = static_cast<std::int8_t>(mode);
@@ -125,6 +133,7 @@ TEST_F(PlacecarTest, CursorOutsideThePageWritesNoRecord) {
   EXPECT_TRUE(page.ecran == before.ecran && page.fond == before.fond && page.coul == before.coul &&
               page.soul == before.soul && page.modg == before.modg && page.tail == before.tail &&
               page.drcs == before.drcs);
+  EXPECT_TRUE(gfx.framebuffer() == screen);
 }
 
 }  // namespace

@@ -27,17 +27,20 @@ class Mailbox {
   explicit Mailbox(std::size_t n) : outcomes_(n), done_(n, 0) {}
 
   void post(std::size_t i, Outcome outcome) {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
       outcomes_[i] = std::move(outcome);
       done_[i] = 1;
+      wake = i == awaited_;  // the reporter sleeps only on the job it reports next
     }
-    ready_.notify_one();
+    if (wake) ready_.notify_one();
   }
 
   // Waits up to `timeout` for job `i`; moves out its outcome when it came.
   bool take(std::size_t i, Outcome& out, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
+    awaited_ = i;
     if (!ready_.wait_for(lock, timeout, [&] { return done_[i] != 0; })) return false;
     out = std::move(outcomes_[i]);
     outcomes_[i] = Outcome{};  // no result is kept once it was reported
@@ -47,6 +50,7 @@ class Mailbox {
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
+  std::size_t awaited_ = 0;
   std::vector<Outcome> outcomes_;
   std::vector<char> done_;
 };
@@ -64,10 +68,11 @@ void work(const std::vector<Job>& jobs, const Settings& settings, bool make_pare
     }
     return;
   }
+  PictureWriter writer;
   for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
     Outcome outcome;
     try {
-      outcome = export_one(*exporter, jobs[i], make_parents);
+      outcome = export_one(*exporter, writer, jobs[i], make_parents);
     } catch (const std::exception& e) {
       outcome = Outcome{false, e.what()};
     }
@@ -83,12 +88,13 @@ std::string format_seconds(double s) {
 
 }  // namespace
 
-Outcome export_one(PageExporter& exporter, const Job& job, bool make_parents) {
+Outcome export_one(PageExporter& exporter, PictureWriter& writer, const Job& job,
+                   bool make_parents) {
   Outcome outcome;
   if (!exporter.play_file(job.input, outcome.error)) return outcome;
   std::vector<std::uint8_t>& bytes = exporter.buffer();
   if (!exporter.encode(bytes, outcome.error)) return outcome;
-  outcome.ok = write_file_atomically(job.output, bytes, make_parents, outcome.error);
+  outcome.ok = writer.write(job.output, bytes, make_parents, outcome.error);
   return outcome;
 }
 

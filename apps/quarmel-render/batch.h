@@ -26,7 +26,8 @@ struct BatchSummary {
 };
 
 // Does one job on a worker of its own.
-Outcome export_one(class PageExporter& exporter, const Job& job, bool make_parents);
+Outcome export_one(class PageExporter& exporter, class PictureWriter& writer, const Job& job,
+                   bool make_parents);
 
 // Runs `jobs` on `workers` threads (1 keeps them in order on one system).
 // `report` is called from the calling thread for every job, in input order.

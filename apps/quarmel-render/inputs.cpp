@@ -61,13 +61,20 @@ bool is_directory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-// A key that is the same for two names of the same file, so that no
-// picture can be written over one of the inputs.
-std::string identity(const fs::path& path) {
+// The directory entry a path names: the same for two spellings of it, its
+// directory's links resolved. A picture renamed over an entry replaces
+// that entry only, so this is what must never be an input's.
+std::string entry_identity(const fs::path& path) {
   std::error_code ec;
-  fs::path canonical = fs::weakly_canonical(path, ec);
-  if (ec) canonical = fs::absolute(path, ec).lexically_normal();
-  return canonical.string();
+  const fs::path absolute = fs::absolute(path, ec).lexically_normal();
+  fs::path dir = fs::weakly_canonical(absolute.parent_path(), ec);
+  if (ec) dir = absolute.parent_path();
+  return (dir / absolute.filename()).string();
+}
+
+std::string lexical_identity(const fs::path& path) {
+  std::error_code ec;
+  return fs::absolute(path, ec).lexically_normal().string();
 }
 
 }  // namespace
@@ -115,14 +122,21 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
           (base.parent_path() / picture_name(base.filename().string(), extension)).string());
     }
   }
-  std::set<std::string> input_ids;
-  for (const auto& [in, out] : wanted) input_ids.insert(identity(in));
-  std::map<std::string, std::string> taken;  // output identity -> its page
+  // A directory walk takes no picture, so only a file named on the command
+  // line can share its entry with a picture: those are looked up on disk,
+  // and only for pictures of the same name.
+  std::set<std::string> named_ids, named_names;
+  for (const auto& input : inputs) {
+    if (is_directory(input)) continue;
+    named_ids.insert(entry_identity(input));
+    named_names.insert(fs::path(input).filename().string());
+  }
+  std::map<std::string, std::string> taken;  // picture -> its page
   for (auto& [in, out] : wanted) {
-    const std::string id = identity(out);
-    if (input_ids.count(id) != 0) {
+    if (named_names.count(fs::path(out).filename().string()) != 0 &&
+        named_ids.count(entry_identity(out)) != 0) {
       list.errors.push_back({in, "its picture " + out + " would overwrite an input"});
-    } else if (auto [it, fresh] = taken.emplace(id, in); !fresh) {
+    } else if (auto [it, fresh] = taken.emplace(lexical_identity(out), in); !fresh) {
       list.errors.push_back({in, "its picture " + out + " is already that of " + it->second});
     } else {
       list.jobs.push_back({std::move(in), std::move(out)});

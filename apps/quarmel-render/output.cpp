@@ -1,8 +1,6 @@
 #include "output.h"
 
-#include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -13,16 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name for the temporary file that no other picture of this run, nor of
-// another run writing into the same directory, is likely to take.
-fs::path temporary_beside(const fs::path& path) {
-  static std::atomic<unsigned> counter{0};
-  static const unsigned run = std::random_device{}();
-  const unsigned n = counter.fetch_add(1, std::memory_order_relaxed);
-  return path.parent_path() /
-         ("." + path.filename().string() + ".tmp" + std::to_string(run) + "-" + std::to_string(n));
-}
-
 // The C library's words for a failed open or write, when it left any.
 std::string reason(int errnum) {
   return errnum != 0 ? std::generic_category().message(errnum) : std::string("write failed");
@@ -30,20 +18,25 @@ std::string reason(int errnum) {
 
 }  // namespace
 
-bool write_file_atomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                           bool make_parents, std::string& error) {
+PictureWriter::PictureWriter() : run_(std::random_device{}()) {}
+
+fs::path PictureWriter::temporary_beside(const fs::path& path) {
+  return path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(run_) +
+                               "-" + std::to_string(count_++));
+}
+
+bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                          bool make_parents, std::string& error) {
   const fs::path target(path);
+  const fs::path parent = target.parent_path();
   std::error_code ec;
-  if (make_parents && !target.parent_path().empty()) {
-    fs::create_directories(target.parent_path(), ec);
+  if (make_parents && !parent.empty() && parent != known_directory_) {
+    fs::create_directories(parent, ec);
     if (ec) {
-      error = "cannot create " + target.parent_path().string() + ": " + ec.message();
+      error = "cannot create " + parent.string() + ": " + ec.message();
       return false;
     }
-  }
-  if (fs::is_directory(target, ec)) {
-    error = "cannot write " + path + ": is a directory";
-    return false;
+    known_directory_ = parent;
   }
   const fs::path temporary = temporary_beside(target);
   {
@@ -63,6 +56,7 @@ bool write_file_atomically(const std::string& path, const std::vector<std::uint8
       return false;
     }
   }
+  // Renaming over a directory fails, and so the directory is left alone.
   fs::rename(temporary, target, ec);
   if (ec) {
     std::error_code ignored;

@@ -116,8 +116,8 @@ TEST(RenderCli, OutputIsTheSameWhateverTheNumberOfJobs) {
   }
   for (int i = 0; i < 12; ++i) {
     write_file(t / ("in/t/" + std::to_string(i)), page_text(std::string(i * 7, 'a' + i)));
-    write_file(t / ("in/d/" + std::to_string(i)), i % 2 ? page_downloading_block()
-                                                        : page_showing_drcs());
+    write_file(t / ("in/d/" + std::to_string(i)),
+               i % 2 ? page_downloading_block() : page_showing_drcs());
   }
   for (const char* format : {"png", "json"}) {
     const std::string one = t / (std::string("one-") + format);
@@ -132,7 +132,8 @@ TEST(RenderCli, OutputIsTheSameWhateverTheNumberOfJobs) {
 
 TEST(RenderCli, ScreenAreaScaleAndGrey) {
   TempDir t;
-  write_file(t / "p", page_text("\x1b\x44" "Bleu"));
+  write_file(t / "p", page_text("\x1b\x44"
+                                "Bleu"));
   ASSERT_EQ(run_render({"-q", t / "p", "-o", t / "page.png"}).status, 0);
   ASSERT_EQ(run_render({"-q", "--scale", "3", t / "p", "-o", t / "big.png"}).status, 0);
   ASSERT_EQ(run_render({"-q", "--grey", t / "p", "-o", t / "grey.png"}).status, 0);
@@ -172,8 +173,8 @@ TEST(RenderCli, ScreenAreaShowsThePathAndTheDirectory) {
   ASSERT_EQ(run_render({"-q", "--area", "screen", t / "sub/a", "-o", t / "sub.png"}).status, 0);
   const auto a = decoded(t / "out/a.png"), b = decoded(t / "out/b.png");
   const auto sub = decoded(t / "sub.png");
-  const auto box_differs = [](const platform::DecodedPng& p, const platform::DecodedPng& q,
-                              int top, int bottom) {
+  const auto box_differs = [](const platform::DecodedPng& p, const platform::DecodedPng& q, int top,
+                              int bottom) {
     for (int y = top; y <= bottom; ++y) {
       for (int x = 27; x <= 613; ++x) {
         if (p.index_at(x, y) != q.index_at(x, y)) return true;

@@ -57,7 +57,8 @@ TEST(RenderExport, RegistersAndThePageModelStartAfreshForEachPage) {
   // behind, then one that writes text without setting any of them.
   const std::string leaves_state =
       "\x0c\x1f\x23\x20\x20\x20\x43\x49"  // download bank G'1
-      "\x1f\x45\x45\x1b\x5d\x1b\x41\x0e\x1b\x5a" "abc\x1b\x29\x20\x43";
+      "\x1f\x45\x45\x1b\x5d\x1b\x41\x0e\x1b\x5a"
+      "abc\x1b\x29\x20\x43";
   const std::string plain = page_text("Texte");
   for (const Area area : {Area::page, Area::screen}) {
     Settings s;
@@ -76,8 +77,8 @@ TEST(RenderExport, RegistersAndThePageModelStartAfreshForEachPage) {
 TEST(RenderExport, AReusedWorkerDrawsEverySampleAsANewOneDoes) {
   const std::string dir = testing::source_dir() + "/samples/";
   std::vector<std::string> pages;
-  for (const char* name : {"colours.vdt", "sizes.vdt", "mosaics.vdt", "accents.vdt",
-                           "drcs.vdt", "editing.vdt", "showcase.vdt"}) {
+  for (const char* name : {"colours.vdt", "sizes.vdt", "mosaics.vdt", "accents.vdt", "drcs.vdt",
+                           "editing.vdt", "showcase.vdt"}) {
     pages.push_back(testing::read_file(dir + name));
     ASSERT_FALSE(pages.back().empty()) << name;
   }
@@ -189,9 +190,9 @@ TEST(RenderExport, PageModelJsonHasEveryRegisterArrayAndBothBanks) {
   s.format = Format::json;
   PageExporter exporter(s);
   // A red G'1 character downloaded and shown in mosaic mode at (row 3, column 5).
-  exporter.play_bytes("\x0c\x1f\x23\x20\x20\x20\x43\x49\x1f\x23\x61\x30" +
-                      std::string(14, '\x7f') +
-                      "\x1f\x43\x45\x1b\x29\x20\x43\x1b\x41\x0e" "a");
+  exporter.play_bytes("\x0c\x1f\x23\x20\x20\x20\x43\x49\x1f\x23\x61\x30" + std::string(14, '\x7f') +
+                      "\x1f\x43\x45\x1b\x29\x20\x43\x1b\x41\x0e"
+                      "a");
   std::vector<std::uint8_t> bytes;
   std::string error;
   ASSERT_TRUE(exporter.encode(bytes, error)) << error;

@@ -21,17 +21,16 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Golden {
-  const char* sample;  // in samples/
+  const char* sample;   // in samples/
   const char* picture;  // in tests/apps/data/
   bool grey;
 };
 
 constexpr Golden kGoldens[] = {
-    {"colours.vdt", "colours.vdt.png", false}, {"sizes.vdt", "sizes.vdt.png", false},
-    {"mosaics.vdt", "mosaics.vdt.png", false}, {"accents.vdt", "accents.vdt.png", false},
-    {"drcs.vdt", "drcs.vdt.png", false},       {"editing.vdt", "editing.vdt.png", false},
-    {"showcase.vdt", "showcase.vdt.png", false},
-    {"showcase.vdt", "showcase.vdt.grey.png", true},
+    {"colours.vdt", "colours.vdt.png", false},   {"sizes.vdt", "sizes.vdt.png", false},
+    {"mosaics.vdt", "mosaics.vdt.png", false},   {"accents.vdt", "accents.vdt.png", false},
+    {"drcs.vdt", "drcs.vdt.png", false},         {"editing.vdt", "editing.vdt.png", false},
+    {"showcase.vdt", "showcase.vdt.png", false}, {"showcase.vdt", "showcase.vdt.grey.png", true},
 };
 
 bool regenerating() {
@@ -42,14 +41,15 @@ bool regenerating() {
 void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Where the two pictures first differ, or empty when they are the same.
 std::string first_difference(const platform::DecodedPng& want, const platform::DecodedPng& got) {
   if (want.width != got.width || want.height != got.height) {
-    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) +
-           ", stored " + std::to_string(want.width) + "x" + std::to_string(want.height);
+    return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + ", stored " +
+           std::to_string(want.width) + "x" + std::to_string(want.height);
   }
   if (want.palette != got.palette) return "the palette differs";
   for (int y = 0; y < want.height; ++y) {

@@ -22,9 +22,9 @@ TEST(RenderInputs, PictureNameKeepsTheWholeName) {
 
 TEST(RenderInputs, WalkTakesVisiblePagesBelowAndLeavesOutPicturesAndHiddenOnes) {
   TempDir t;
-  for (const char* f : {"E.PLAGE", "page.vdt", "sub/deeper/x", "sub/y.VTX", "old.png", "m.json",
-                        "UP.PNG", ".hidden", ".thumbnails/E.PLAGE.png", ".git/objects/z",
-                        "sub/.secret/w"}) {
+  for (const char* f :
+       {"E.PLAGE", "page.vdt", "sub/deeper/x", "sub/y.VTX", "old.png", "m.json", "UP.PNG",
+        ".hidden", ".thumbnails/E.PLAGE.png", ".git/objects/z", "sub/.secret/w"}) {
     write_file(t / f, "x");
   }
   fs::create_directories(t / "empty");

@@ -20,8 +20,8 @@ class TempDir {
  public:
   TempDir() {
     std::random_device rd;
-    path_ = fs::temp_directory_path() / ("quarmel-render-test-" + std::to_string(rd()) + "-" +
-                                         std::to_string(rd()));
+    path_ = fs::temp_directory_path() /
+            ("quarmel-render-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     fs::create_directories(path_);
   }
   ~TempDir() {
@@ -76,8 +76,7 @@ struct RunResult {
 // ended (status 124 then), with no standard input.
 inline RunResult run_render(const std::vector<std::string>& args, int seconds = 60) {
   const TempDir scratch;
-  const std::string err = scratch / "stderr", out = scratch / "stdout",
-                    status = scratch / "status";
+  const std::string err = scratch / "stderr", out = scratch / "stdout", status = scratch / "status";
   std::string cmd = "timeout " + std::to_string(seconds) + " " + quoted(render_binary());
   for (const auto& a : args) cmd += " " + quoted(a);
   cmd += " </dev/null >" + quoted(out) + " 2>" + quoted(err) + "; echo $? >" + quoted(status);
@@ -106,13 +105,17 @@ inline std::vector<std::pair<std::string, std::string>> tree_of(const fs::path& 
 inline std::string page_text(const std::string& s) { return "\x0c\x1f\x41\x41" + s; }
 inline std::string page_downloading_block() {
   std::string p = "\x0c\x1f\x23\x20\x20\x20\x42\x49";  // bank G'0
-  p += "\x1f\x23\x41\x30";                            // code 0x41
-  p += std::string(14, '\x7f');                       // all dots set
-  p += "\x1f\x41\x41\x1b\x28\x20\x42" "AAAA";        // shown from G'0
+  p += "\x1f\x23\x41\x30";                             // code 0x41
+  p += std::string(14, '\x7f');                        // all dots set
+  p += "\x1f\x41\x41\x1b\x28\x20\x42"
+       "AAAA";  // shown from G'0
   return p;
 }
 // Shows code 0x41 of G'0 without defining it: blank unless a page before
 // downloaded it.
-inline std::string page_showing_drcs() { return "\x0c\x1f\x41\x41\x1b\x28\x20\x42" "AAAA"; }
+inline std::string page_showing_drcs() {
+  return "\x0c\x1f\x41\x41\x1b\x28\x20\x42"
+         "AAAA";
+}
 
 }  // namespace quarmel::testing

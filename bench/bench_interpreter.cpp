@@ -1,0 +1,66 @@
+// The interpreter alone: pages played on a worker's system, reset between
+// pages as the exporter resets it, without any picture.
+
+#include <benchmark/benchmark.h>
+
+#include "bench_pages.h"
+#include "export.h"
+
+namespace quarmel::exporter {
+namespace {
+
+void play_pages(benchmark::State& state, const std::vector<std::string>& pages,
+                const Settings& settings) {
+  if (pages.empty()) {
+    state.SkipWithError("no pages");
+    return;
+  }
+  PageExporter exporter(settings);
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    const std::string& page = pages[i++ % pages.size()];
+    exporter.play_bytes(page);
+    bytes += page.size();
+    benchmark::DoNotOptimize(exporter.system().page.curX);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_PlaySamples(benchmark::State& state) {
+  static const auto pages = bench::sample_pages();
+  play_pages(state, pages, Settings{});
+}
+BENCHMARK(BM_PlaySamples);
+
+void BM_PlayCorpus(benchmark::State& state) {
+  static const auto pages = bench::corpus_pages();
+  play_pages(state, pages, Settings{});
+}
+BENCHMARK(BM_PlayCorpus);
+
+// The same pages played on top of each other, as the viewer plays them:
+// no reset at all.
+void BM_PlaySamplesContinued(benchmark::State& state) {
+  static const auto pages = bench::sample_pages();
+  Settings s;
+  s.continued = true;
+  play_pages(state, pages, s);
+}
+BENCHMARK(BM_PlaySamplesContinued);
+
+void BM_PlaySynthetic1MB(benchmark::State& state) {
+  static const std::vector<std::string> pages{bench::synthetic_stream(1 << 20)};
+  play_pages(state, pages, Settings{});
+}
+BENCHMARK(BM_PlaySynthetic1MB)->Unit(benchmark::kMillisecond);
+
+// What one page costs to start from: the reset alone, on an empty page.
+void BM_ResetOnly(benchmark::State& state) {
+  static const std::vector<std::string> pages{std::string()};
+  play_pages(state, pages, Settings{});
+}
+BENCHMARK(BM_ResetOnly);
+
+}  // namespace
+}  // namespace quarmel::exporter

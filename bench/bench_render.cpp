@@ -1,0 +1,116 @@
+// Pages played and written as PNG pictures, as quarmel-render does for each
+// page (without the file system): the figures that matter for a batch.
+
+#include <benchmark/benchmark.h>
+
+#include "bench_pages.h"
+#include "export.h"
+
+namespace quarmel::exporter {
+namespace {
+
+void export_pages(benchmark::State& state, const std::vector<std::string>& pages,
+                  const Settings& settings) {
+  if (pages.empty()) {
+    state.SkipWithError("no pages");
+    return;
+  }
+  PageExporter exporter(settings);
+  std::vector<std::uint8_t> out;
+  std::string error;
+  std::size_t i = 0, bytes = 0, written = 0;
+  for (auto _ : state) {
+    const std::string& page = pages[i++ % pages.size()];
+    exporter.play_bytes(page);
+    if (!exporter.encode(out, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    bytes += page.size();
+    written += out.size();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+  state.counters["png_bytes"] =
+      benchmark::Counter(static_cast<double>(written) / static_cast<double>(state.iterations()));
+}
+
+Settings with(Area area, int scale, Format format = Format::png) {
+  Settings s;
+  s.area = area;
+  s.scale = scale;
+  s.format = format;
+  return s;
+}
+
+void BM_ExportSamples(benchmark::State& state) {
+  static const auto pages = bench::sample_pages();
+  export_pages(state, pages, with(Area::page, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_ExportSamples)->Arg(1)->Arg(2)->ArgName("scale");
+
+void BM_ExportCorpus(benchmark::State& state) {
+  static const auto pages = bench::corpus_pages();
+  export_pages(state, pages, with(Area::page, 1));
+}
+BENCHMARK(BM_ExportCorpus);
+
+void BM_ExportSamplesScreen(benchmark::State& state) {
+  static const auto pages = bench::sample_pages();
+  export_pages(state, pages, with(Area::screen, 1));
+}
+BENCHMARK(BM_ExportSamplesScreen);
+
+void BM_ExportSamplesJson(benchmark::State& state) {
+  static const auto pages = bench::sample_pages();
+  export_pages(state, pages, with(Area::page, 1, Format::json));
+}
+BENCHMARK(BM_ExportSamplesJson);
+
+void BM_ExportSynthetic1MB(benchmark::State& state) {
+  static const std::vector<std::string> pages{bench::synthetic_stream(1 << 20)};
+  export_pages(state, pages, with(Area::page, 1));
+}
+BENCHMARK(BM_ExportSynthetic1MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quarmel::exporter
+
+namespace quarmel::exporter {
+namespace {
+
+// The encoder alone on the picture of each sample, by zlib level and
+// strategy: what the exporter's settings were chosen from.
+void BM_PngEncodeSamples(benchmark::State& state) {
+  static const auto pages = bench::sample_pages();
+  std::vector<std::unique_ptr<PageExporter>> shown;
+  for (const auto& page : pages) {
+    shown.push_back(std::make_unique<PageExporter>(Settings{}));
+    shown.back()->play_bytes(page);
+  }
+  platform::PngOptions options;
+  options.compression = static_cast<int>(state.range(0));
+  options.strategy = static_cast<int>(state.range(1));
+  std::vector<std::uint8_t> out;
+  std::string error;
+  std::size_t i = 0, written = 0;
+  for (auto _ : state) {
+    const System& sys = shown[i++ % shown.size()]->system();
+    platform::encode_png(sys.graphics.framebuffer(), sys.graphics.palette_state(),
+                         platform::kPageAreaRect, options, out, error);
+    written += out.size();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.counters["png_bytes"] =
+      benchmark::Counter(static_cast<double>(written) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_PngEncodeSamples)
+    ->ArgNames({"level", "strategy"})
+    ->Args({1, 3})  // run-length, what the exporter uses
+    ->Args({1, 0})
+    ->Args({1, 4})
+    ->Args({6, 0})
+    ->Args({0, 0});
+
+}  // namespace
+}  // namespace quarmel::exporter

@@ -22,7 +22,7 @@ class Display {
   virtual bool open(std::string& error) = 0;
   virtual void close() = 0;
 
-  // Called on every keyboard poll, so it must cost next to nothing: the
+  // Called on every few keyboard polls, so it must cost next to nothing: the
   // backend looks at window events at most about once a millisecond, shows
   // `fb` through `palette` at most once per refresh, and appends the bytes
   // of keys typed since the last call to `keys` (the key codes of keyboard.h:

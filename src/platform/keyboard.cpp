@@ -37,13 +37,13 @@ Keyboard::Keyboard(Display& display, const Graphics& graphics)
 
 int Keyboard::kbhit() {
   ++polls_;
-  pump();
+  pump(false);
   return finished_ || !waiting_.empty() ? 1 : 0;
 }
 
 int Keyboard::getch() {
   for (;;) {
-    pump();
+    pump(true);
     if (finished_) return key::Escape;
     if (!waiting_.empty()) {
       const int b = waiting_.front();
@@ -66,20 +66,22 @@ void Keyboard::idle() {
     // from taking a whole core.
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
-  pump();
+  pump(true);
 }
 
 // Brings in what the source has: for a script, the keys up to the next
 // pause; for a display, the keys typed since the last look. Once the
 // window is closed, Ctrl+C pressed or the script used up, the keyboard is
 // finished and gives Escape to every read.
-void Keyboard::pump() {
+void Keyboard::pump(bool eager) {
   if (finished_) return;
   if (interrupted()) {
     finished_ = true;
     return;
   }
   if (display_ != nullptr) {
+    if (!eager && ++stride_ < kDisplayStride) return;
+    stride_ = 0;
     if (waiting_.empty()) {
       display_->poll(graphics_->framebuffer(), graphics_->palette_state(), waiting_);
     }

@@ -60,8 +60,12 @@ class Keyboard {
   std::uint64_t idles() const { return idles_; }
 
  private:
-  void pump();
+  // Brings in what the source has. A poll from kbhit looks at a display
+  // only on every kDisplayStride-th call: the display throttles itself by
+  // the clock, and skipping the call keeps a poll per page byte cheap.
+  void pump(bool eager);
   void release_pause();
+  static constexpr unsigned kDisplayStride = 8;
 
   Display* display_ = nullptr;
   const Graphics* graphics_ = nullptr;
@@ -71,6 +75,7 @@ class Keyboard {
   std::deque<std::uint8_t> waiting_;
   bool finished_ = false;
   std::uint64_t polls_ = 0, idles_ = 0;
+  unsigned stride_ = 0;
 };
 
 // Ctrl+C in the terminal (and SIGTERM): installed by the viewer, read by

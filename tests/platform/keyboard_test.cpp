@@ -147,18 +147,21 @@ class FakeDisplay : public Display {
 TEST(Keyboard, DisplayKeysArriveThroughPollsAndGetchWaitsOnIdle) {
   FakeDisplay display;
   Graphics graphics(&display);
-  display.batches = {{}, {}, {0, key::F1}, {}, {}, {}, {'z'}};
+  display.batches = {{}, {0, key::F1}, {}, {}, {'z'}};
   Keyboard kb(display, graphics);
-  EXPECT_EQ(kb.kbhit(), 0);
-  EXPECT_EQ(kb.kbhit(), 0);
-  EXPECT_NE(kb.kbhit(), 0);
+  int calls = 1;
+  while (kb.kbhit() == 0 && calls < 1000) ++calls;
+  // kbhit passes one poll in a few on to the display; the key came on the
+  // second look.
+  EXPECT_EQ(display.polls, 2);
+  EXPECT_LE(calls, 2 * 16);
   const int polls_before = display.polls;
-  EXPECT_NE(kb.kbhit(), 0);  // a key waits: no need to look again
-  EXPECT_EQ(display.polls, polls_before);
+  for (int i = 0; i < 20; ++i) EXPECT_NE(kb.kbhit(), 0);
+  EXPECT_EQ(display.polls, polls_before);  // a key waits: no need to look again
   EXPECT_EQ(kb.getch(), 0);
   EXPECT_EQ(kb.getch(), key::F1);
   EXPECT_EQ(display.idles, 0);
-  EXPECT_EQ(kb.getch(), 'z');  // waits over three empty looks
+  EXPECT_EQ(kb.getch(), 'z');  // waits over the empty looks
   EXPECT_GE(display.idles, 1);
   EXPECT_EQ(kb.idles(), static_cast<std::uint64_t>(display.idles));
   EXPECT_FALSE(kb.finished());

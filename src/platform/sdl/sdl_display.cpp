@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/convert_frame.h"
@@ -14,10 +15,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The keyboard polls once per byte of a playing page. Reading the clock on
-// every poll would cost more than the rest of the poll, so it is read on
-// one poll in this many; the window is looked at once a millisecond at most.
-constexpr unsigned kPollsPerClockRead = 32;
+// The keyboard polls once per byte of a playing page (and passes every
+// eighth poll on). Reading the clock on each would cost more than the rest
+// of the poll, so it is read on one in this many; the window is looked at
+// once a millisecond at most.
+constexpr unsigned kPollsPerClockRead = 4;
 constexpr auto kEventInterval = std::chrono::milliseconds(1);
 // Room left for the window's title bar and frame when choosing the scale.
 constexpr int kDecorationHeight = 64;
@@ -61,11 +63,30 @@ class SdlDisplay final : public Display {
 
 std::string sdl_error() { return SDL_GetError(); }
 
+// The video drivers that can put a window on a screen someone looks at.
+// Left to itself SDL falls back to an invisible offscreen driver when no
+// display is available, and the program would wait for keys nobody can
+// type. A driver named in SDL_VIDEODRIVER still wins over this list.
+std::string window_drivers() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    // Without a runtime directory the Wayland client library only prints
+    // an error of its own.
+    if (name == "wayland" && std::getenv("XDG_RUNTIME_DIR") == nullptr) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
 bool SdlDisplay::open(std::string& error) {
   if (window_ != nullptr) return true;
   // Ctrl+C is the program's own business (it becomes Escape).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, window_drivers().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = "no display available (SDL: " + sdl_error() + ")";
     return false;

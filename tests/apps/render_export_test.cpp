@@ -110,11 +110,11 @@ struct Json {
   enum Kind { number, string, array, object } kind = number;
   long long value = 0;
   std::string text;
-  std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<Json> items;       // of an array; of an object, its values
+  std::vector<std::string> keys;  // of an object
   const Json& at(const std::string& key) const {
-    for (const auto& [k, v] : members) {
-      if (k == key) return v;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == key) return items[i];
     }
     throw std::runtime_error("no member " + key);
   }
@@ -157,9 +157,9 @@ class JsonReader {
       j.kind = Json::object;
       expect('{');
       while (!peek('}')) {
-        std::string key = string_value();
+        j.keys.push_back(string_value());
         expect(':');
-        j.members.emplace_back(key, value());
+        j.items.push_back(value());
         if (!peek('}')) expect(',');
       }
       expect('}');
@@ -200,9 +200,7 @@ TEST(RenderExport, PageModelJsonHasEveryRegisterArrayAndBothBanks) {
   ASSERT_EQ(doc.kind, Json::object);
 
   const Json& regs = doc.at("registers");
-  std::vector<std::string> names;
-  for (const auto& [k, v] : regs.members) names.push_back(k);
-  EXPECT_EQ(names, (std::vector<std::string>{"curX", "curY", "coulcar", "coulfon", "fondaffiche",
+  EXPECT_EQ(regs.keys, (std::vector<std::string>{"curX", "curY", "coulcar", "coulfon", "fondaffiche",
                                              "soulaffiche", "invers", "souligne", "largeur",
                                              "hauteur", "mode", "queljeu0", "queljeu1", "acc",
                                              "derncar", "jeudrcs", "premtel"}));

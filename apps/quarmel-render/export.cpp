@@ -89,10 +89,15 @@ void PageExporter::show_directory(const std::string& absolute) {
 }
 
 bool PageExporter::play_file(const std::string& path, std::string& error) {
+  const std::string absolute = absolute_path(path);
+  if (absolute.find('\\') != std::string::npos) {
+    error = "a name with a backslash cannot be opened: the runtime takes it for a separator";
+    return false;
+  }
+  // The name the viewer's chooser gives a file of that directory; the
+  // runtime opens it only if it is a regular file, without blocking.
+  const std::string nom = "C:" + absolute;
   if (settings_.area == Area::screen) {
-    const std::string absolute = absolute_path(path);
-    // The name the viewer's chooser gives a file of that directory.
-    const std::string nom = "C:" + absolute;
     reset();
     if (sys_->decoder.lecfich(nom) != 0) {
       error = open_failure(path);
@@ -102,7 +107,7 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
     played_ = true;
     return true;
   }
-  const std::unique_ptr<platform::Stream> stream = runtime_.fopen(path, "rb");
+  const std::unique_ptr<platform::Stream> stream = runtime_.fopen(nom, "rb");
   if (!stream) {
     error = open_failure(path);
     return false;

@@ -50,6 +50,30 @@ TEST(RenderCli, OnePageNextToItselfAndToAnOutputFile) {
   EXPECT_TRUE(contains(r.err, "1 written, 0 failed")) << r.err;
 }
 
+TEST(RenderCli, PageNamesAsArchivesHaveThem) {
+  TempDir t;
+  const std::vector<std::string> names = {"E.INT.2", "x:y", "with space", "\xc3\xa9t\xc3\xa9",
+                                          "c:relative", "-dash"};
+  std::vector<std::string> args = {"-q", "--"};
+  for (const auto& n : names) {
+    write_file(t / n, page_text("Page"));
+    args.push_back(t / n);
+  }
+  const RunResult r = run_render(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const auto& n : names) {
+    const auto png = decoded(t / (n + ".png"));
+    ASSERT_EQ(png.width, 320) << n;
+    EXPECT_NE(std::count(png.indices.begin(), png.indices.end(), 15), 0) << n;
+  }
+  // The runtime reads a backslash as a separator: such a name is refused
+  // with the reason, not played as some other file.
+  write_file(t / "a\\b", page_text("x"));
+  const RunResult bs = run_render({"-q", t / "a\\b"});
+  EXPECT_EQ(bs.status, 1);
+  EXPECT_TRUE(contains(bs.err, "backslash")) << bs.err;
+}
+
 TEST(RenderCli, AMissingFileIsNamedAndTheOthersAreWritten) {
   TempDir t;
   write_file(t / "in/a", page_text("A"));

@@ -219,15 +219,15 @@ def mosaics():
     # A little landscape made of mosaic runs (REP) in several colours.
     sky = mosaic_code(["##", "##", "##"])
     p.at(15, 1).fg(BLUE).mosaic(sky).repeat(39)
-    p.at(16, 1).fg(BLUE).mosaic(sky).repeat(9).fg(YELLOW).raw(
+    p.at(16, 1).fg(BLUE).mosaic(sky).repeat(9).fg(YELLOW).bg(BLUE).raw(
         mosaic_code([".#", "##", "##"]), sky, mosaic_code(["#.", "##", "##"])).fg(BLUE).raw(
         sky).repeat(26)
-    p.at(17, 1).fg(BLUE).mosaic(sky).repeat(9).fg(YELLOW).raw(
+    p.at(17, 1).fg(BLUE).mosaic(sky).repeat(9).fg(YELLOW).bg(BLUE).raw(
         mosaic_code(["##", "##", ".#"]), sky, mosaic_code(["##", "##", "#."])).fg(BLUE).raw(
         sky).repeat(26)
     for row, start in ((18, 30), (19, 24), (20, 18)):
         p.at(row, 1).fg(BLUE).mosaic(sky).repeat(start - 2)
-        p.fg(GREEN).raw(mosaic_code([".#", "##", "##"]), sky).repeat(40 - start - 1)
+        p.fg(GREEN).bg(BLUE).raw(mosaic_code([".#", "##", "##"]), sky).repeat(40 - start - 1)
     for row in (21, 22):
         p.at(row, 1).fg(GREEN).mosaic(sky).repeat(39)
     p.at(23, 1).fg(CYAN).mosaic(mosaic_code(["..", "##", ".."])).repeat(39)
@@ -324,17 +324,17 @@ def showcase():
     p.at(11, 2).size(DOUBLE_HEIGHT).fg(GREEN).text("Double hauteur, ").size(NORMAL)
     p.fg(WHITE).inverse().text("inverse").inverse(False)
     p.at(13, 2).fg(YELLOW).use_drcs().write("A B C D").use_drcs(False)
-    p.fg(WHITE).text(" jeu telecharge")
-    p.at(15, 2).underline().text("Souligne: apres l'espace.")
+    p.fg(WHITE).text(" jeu téléchargé")
+    p.at(15, 2).underline().text("Souligné: après l'espace.")
     p.at(17, 2).fg(CYAN).text("Symboles: £ ° ± ¼ ½ → ← œ ß")
     # A mosaic landscape at the bottom.
     sky = mosaic_code(["##", "##", "##"])
-    p.at(19, 1).fg(BLUE).mosaic(sky).repeat(31).fg(YELLOW).raw(
+    p.at(19, 1).fg(BLUE).mosaic(sky).repeat(31).fg(YELLOW).bg(BLUE).raw(
         mosaic_code([".#", "##", "##"]), sky, mosaic_code(["#.", "##", "##"])).fg(BLUE).raw(
         sky).repeat(4)
     for row, start in ((20, 28), (21, 20), (22, 12)):
         p.at(row, 1).fg(BLUE).mosaic(sky).repeat(start - 2)
-        p.fg(GREEN).raw(mosaic_code([".#", "##", "##"]), sky).repeat(40 - start - 1)
+        p.fg(GREEN).bg(BLUE).raw(mosaic_code([".#", "##", "##"]), sky).repeat(40 - start - 1)
     p.at(23, 1).fg(GREEN).mosaic(sky).repeat(39)
     p.at(24, 1).bg(GREEN).fg(BLACK).text(" Pages faites par quarmel-render")
     p.clear_to_end_of_line()

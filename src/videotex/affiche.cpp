@@ -3,6 +3,7 @@
 // byte goes round the dispatch loop again instead of through a recursive
 // call, so a page of any number of downloads keeps a flat stack.
 
+#include "videotex/cursor.h"
 #include "videotex/decoder.h"
 
 namespace quarmel::videotex {
@@ -14,8 +15,7 @@ std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
 void Decoder::affiche(std::int8_t karac) {
   for (;;) {
     if (karac >= 0x20) {  // 0x20..0x7F, the byte 0x7F included
-      // A designation or a download may have left the cursor off the page.
-      page_.testposcur();
+      bring_into_page(page_);
       renderer_.placecar(karac);
       return;
     }
@@ -49,7 +49,7 @@ void Decoder::control(std::int8_t code) {
       p.captefon();
       break;
     case 0x0B:  // VT
-      p.testposcur();
+      bring_into_page(p);
       p.curY = s8(p.curY - 1);
       if (p.curY < 1) p.curY = 24;
       p.captefon();
@@ -58,7 +58,7 @@ void Decoder::control(std::int8_t code) {
       form_feed();
       break;
     case 0x0D:  // CR
-      p.testposcur();
+      bring_into_page(p);
       p.curX = 1;
       p.soulaffiche = 0;
       p.captefon();

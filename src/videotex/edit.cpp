@@ -3,6 +3,7 @@
 
 #include "platform/graphics.h"
 #include "render/renderer.h"
+#include "videotex/cursor.h"
 #include "videotex/decoder.h"
 
 namespace quarmel::videotex {
@@ -13,7 +14,7 @@ std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
 
 void Decoder::repetition() {
   page::Page& p = page_;
-  p.testposcur();
+  bring_into_page(p);
   // The count is the first byte that is not 0xFF. Once the stream has
   // ended no such byte will come, and nothing is repeated.
   int count = litcar();
@@ -32,7 +33,7 @@ void Decoder::repetition() {
 
 void Decoder::clear_to_end_of_line() {
   page::Page& p = page_;
-  p.testposcur();
+  bring_into_page(p);
   p.fondaffiche = p.coulfon;
   const int y = p.curY;
   for (int x = p.curX; x <= page::kColumns - 1; ++x) {

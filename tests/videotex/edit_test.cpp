@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_runtime.h"
 #include "terminal.h"
 
 namespace quarmel::videotex::testing {
@@ -46,6 +47,21 @@ TEST(Repetition, CountByte) {
     EXPECT_EQ(count_on_page(t, 'A'), c.letters) << c.name;
     EXPECT_EQ(t.cursor(), c.cursor) << c.name;
   }
+}
+
+TEST(Repetition, AReadErrorEndsTheSearchForACount) {
+  // A read error gives -1 without the end-of-file mark: the search for a
+  // count must stop on the error flag too, or it would never end.
+  platform::Keyboard keyboard;
+  platform::DosRuntime runtime(keyboard);
+  runtime.add_file("C:\\P.VDT", bytes({'A', 0x12, 0x45}));
+  ASSERT_TRUE(runtime.set_read_error("C:\\P.VDT", 2));
+  const std::unique_ptr<platform::Stream> stream = runtime.fopen("C:\\P.VDT", "rb");
+  ASSERT_TRUE(stream);
+  Terminal t;
+  t.play(*stream);
+  EXPECT_TRUE(stream->error());
+  EXPECT_EQ(count_on_page(t, 'A'), 1);
 }
 
 TEST(Repetition, ControlCodeAsCountIsNotInterpreted) {

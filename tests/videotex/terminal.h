@@ -61,6 +61,9 @@ class Terminal {
   // playback).
   void play(const std::string& bytes) {
     platform::MemoryStream stream(bytes);
+    play(stream);
+  }
+  void play(platform::Stream& stream) {
     sys_->decoder.set_entree(&stream);
     while (!stream.eof() && !stream.error()) {
       sys_->decoder.affiche(static_cast<std::int8_t>(sys_->decoder.litcar()));

@@ -1,0 +1,16 @@
+#pragma once
+// The one check the interpreter makes before a byte that draws or indexes
+// the page: after a designation or a download the cursor registers may
+// hold the raw bytes of the sequence, off the page. testposcur brings them
+// back by its own rules; in the page it would change nothing, so it is
+// only called when needed.
+
+#include "page/page.h"
+
+namespace quarmel::videotex {
+
+inline void bring_into_page(page::Page& p) {
+  if (p.curX < 1 || p.curX > 40 || p.curY < 0 || p.curY > 24) p.testposcur();
+}
+
+}  // namespace quarmel::videotex

@@ -3,8 +3,9 @@
 // open a directory, choose a file, switch the palette, edit the mask and
 // clear the page.
 
+#include <array>
 #include <cstdint>
-#include <new>
+#include <optional>
 #include <string>
 
 #include "shell/chooser_list.h"
@@ -223,6 +224,9 @@ class Chooser {
 
 }  // namespace
 
+// The list is built anew on every call. Memory running out while it is
+// built throws std::bad_alloc, which the program's main turns into
+// "Manque de mem !" and exit status 1.
 int choixfichier(System& sys) {
   Chooser chooser(sys);
   return chooser.run();

@@ -106,8 +106,8 @@ void BM_PngEncodeSamples(benchmark::State& state) {
 }
 BENCHMARK(BM_PngEncodeSamples)
     ->ArgNames({"level", "strategy"})
-    ->Args({1, 3})  // run-length, what the exporter uses
-    ->Args({1, 0})
+    ->Args({1, 0})  // the encoder's defaults, which the exporter uses
+    ->Args({1, 3})
     ->Args({1, 4})
     ->Args({6, 0})
     ->Args({0, 0});

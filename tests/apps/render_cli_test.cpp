@@ -93,10 +93,13 @@ TEST(RenderCli, AFifoAmongTheInputsIsNamedAndSkippedWithoutBlocking) {
   write_file(t / "in/a", page_text("A"));
   ASSERT_EQ(std::system(("mkfifo " + quoted(t / "in/fifo")).c_str()), 0);
   // Given by name, and found in a directory walk: neither may block.
-  const RunResult named = run_render({t / "in/fifo", t / "in/a", "-o", t / "out1"}, 20);
-  EXPECT_EQ(named.status, 1) << named.err;
-  EXPECT_TRUE(contains(named.err, t / "in/fifo")) << named.err;
-  EXPECT_TRUE(std::filesystem::exists(t / "out1/a.png"));
+  for (const char* area : {"page", "screen"}) {
+    const std::string out = t / (std::string("named-") + area);
+    const RunResult named = run_render({"--area", area, t / "in/fifo", t / "in/a", "-o", out}, 20);
+    EXPECT_EQ(named.status, 1) << named.err;
+    EXPECT_TRUE(contains(named.err, t / "in/fifo")) << named.err;
+    EXPECT_TRUE(std::filesystem::exists(out + "/a.png"));
+  }
   const RunResult walked = run_render({t / "in", "-o", t / "out2"}, 20);
   EXPECT_EQ(walked.status, 0) << walked.err;  // a directory stands for its regular files
   EXPECT_TRUE(std::filesystem::exists(t / "out2/a.png"));

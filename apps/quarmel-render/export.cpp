@@ -78,6 +78,15 @@ void PageExporter::reset() {
   gfx.moveto(pristine_graphics_->getx(), pristine_graphics_->gety());
 }
 
+void PageExporter::show_path(const std::string& nom) {
+  // As the viewer's playback shows the file it opened.
+  platform::Graphics& gfx = sys_->graphics;
+  gfx.setfillstyle(platform::SOLID_FILL, 0);
+  gfx.floodfill(300, 75, 7);
+  gfx.setcolor(11);
+  gfx.outtextxy(32, 75, runtime_.screen_text(nom).substr(0, videotex::Decoder::kPathColumns));
+}
+
 void PageExporter::show_directory(const std::string& absolute) {
   // The mask the viewer holds when it is started on the page's directory.
   shell::cremask(*sys_, fs::path(absolute).parent_path().string() + "/");
@@ -97,24 +106,21 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
   // The name the viewer's chooser gives a file of that directory; the
   // runtime opens it only if it is a regular file, without blocking.
   const std::string nom = "C:" + absolute;
-  if (settings_.area == Area::screen) {
-    reset();
-    if (sys_->decoder.lecfich(nom) != 0) {
-      error = open_failure(path);
-      return false;
-    }
-    show_directory(absolute);
-    played_ = true;
-    return true;
-  }
   const std::unique_ptr<platform::Stream> stream = runtime_.fopen(nom, "rb");
   if (!stream) {
     error = open_failure(path);
     return false;
   }
   reset();
+  if (settings_.area == Area::screen) show_path(nom);
   sys_->decoder.play(*stream);
   played_ = true;
+  if (stream->error()) {
+    // A page cut short by a failing read is no page: no picture of it.
+    error = "read error: the file could not be read to its end";
+    return false;
+  }
+  if (settings_.area == Area::screen) show_directory(absolute);
   return true;
 }
 

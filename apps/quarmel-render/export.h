@@ -37,7 +37,8 @@ class PageExporter {
   PageExporter& operator=(const PageExporter&) = delete;
 
   // Plays the page file `path`. False, with the reason, when it cannot be
-  // opened as a regular file; the system is then as it was.
+  // opened as a regular file (the system is then as it was), or when a
+  // read fails before its end.
   bool play_file(const std::string& path, std::string& error);
   // Plays a page held in memory, as if read from a file (benchmarks, tests).
   void play_bytes(const std::string& bytes);
@@ -56,6 +57,7 @@ class PageExporter {
   // Brings the system back to where a page starts from.
   void reset();
   void show_directory(const std::string& absolute_path);
+  void show_path(const std::string& nom);
 
   Settings settings_;
   platform::Keyboard keyboard_;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/convert_frame.h"
+#include "platform/display.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 
 namespace quarmel::platform {
@@ -48,6 +50,27 @@ void BM_KbhitScriptKeyWaiting(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kb.kbhit());
 }
 BENCHMARK(BM_KbhitScriptKeyWaiting);
+
+// A display that never has a key: the keyboard's own share of a poll when
+// a window is open (the window's share is its clock check).
+class SilentDisplay : public Display {
+ public:
+  bool open(std::string&) override { return true; }
+  void close() override {}
+  void poll(const Framebuffer&, const PaletteState&, std::deque<std::uint8_t>&) override {
+    benchmark::ClobberMemory();
+  }
+  void idle(const Framebuffer&, const PaletteState&, std::deque<std::uint8_t>&) override {}
+  bool quit_requested() const override { return false; }
+};
+
+void BM_KbhitDisplay(benchmark::State& state) {
+  SilentDisplay display;
+  Graphics graphics(&display);
+  Keyboard kb(display, graphics);
+  for (auto _ : state) benchmark::DoNotOptimize(kb.kbhit());
+}
+BENCHMARK(BM_KbhitDisplay);
 
 }  // namespace
 }  // namespace quarmel::platform

@@ -208,6 +208,13 @@ void SdlDisplay::handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {
       const SDL_Keysym& k = ev.key.keysym;
       const bool alt = (k.mod & KMOD_ALT) != 0;
       const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+      // Ctrl+C (or Ctrl+Break) in the window ends the program as it does
+      // in a terminal, and as DOS's break would.
+      if ((k.mod & KMOD_CTRL) != 0 && (k.mod & KMOD_ALT) == 0 &&
+          (k.sym == SDLK_c || k.sym == SDLK_PAUSE)) {
+        quit_ = true;
+        break;
+      }
       if ((k.scancode == SDL_SCANCODE_F11 && (k.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0) ||
           (enter && alt)) {
         if (ev.key.repeat == 0) toggle_fullscreen();

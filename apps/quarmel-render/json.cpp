@@ -1,13 +1,46 @@
 #include "json.h"
 
+#include <array>
+#include <charconv>
+#include <cstdint>
+
 namespace quarmel::exporter {
 
 namespace {
 
-void append_int(std::string& out, int v) { out += std::to_string(v); }
+void append_int(std::string& out, int v) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, end);
+}
+
+// Every cell holds one byte, signed or not: its text is looked up rather
+// than converted, since a page model is some 7 500 numbers.
+class ByteTexts {
+ public:
+  ByteTexts() {
+    for (int v = kLowest; v <= kHighest; ++v) {
+      auto& t = texts_[static_cast<std::size_t>(v - kLowest)];
+      t.size = static_cast<std::uint8_t>(std::to_chars(t.text, t.text + 4, v).ptr - t.text);
+    }
+  }
+  void append(std::string& out, int v) const {
+    const auto& t = texts_[static_cast<std::size_t>(v - kLowest)];
+    out.append(t.text, t.size);
+  }
+
+ private:
+  static constexpr int kLowest = -128, kHighest = 255;
+  struct Text {
+    char text[4];
+    std::uint8_t size;
+  };
+  std::array<Text, kHighest - kLowest + 1> texts_{};
+};
 
 template <typename Array>
-void append_array(std::string& out, const char* name, const Array& cells) {
+void append_array(std::string& out, const ByteTexts& texts, const char* name,
+                  const Array& cells) {
   out += "  \"";
   out += name;
   out += "\": [";
@@ -15,7 +48,7 @@ void append_array(std::string& out, const char* name, const Array& cells) {
     out += x == 0 ? "\n    [" : ",\n    [";
     for (int y = 0; y < page::kRows; ++y) {
       if (y != 0) out += ',';
-      append_int(out, static_cast<int>(cells.get(x, y)));
+      texts.append(out, static_cast<int>(cells.get(x, y)));
     }
     out += ']';
   }
@@ -65,24 +98,25 @@ void append_banks(std::string& out, const render::Matrice& m) {
 }  // namespace
 
 std::string page_model_json(const page::Page& page, const render::Matrice& matrice) {
+  static const ByteTexts texts;  // a constant table, made once
   std::string out;
-  out.reserve(48 * 1024);
+  out.reserve(32 * 1024);
   out += "{\n";
   append_registers(out, page);
   out += ",\n";
-  append_array(out, "ecran", page.ecran);
+  append_array(out, texts, "ecran", page.ecran);
   out += ",\n";
-  append_array(out, "drcs", page.drcs);
+  append_array(out, texts, "drcs", page.drcs);
   out += ",\n";
-  append_array(out, "fond", page.fond);
+  append_array(out, texts, "fond", page.fond);
   out += ",\n";
-  append_array(out, "coul", page.coul);
+  append_array(out, texts, "coul", page.coul);
   out += ",\n";
-  append_array(out, "soul", page.soul);
+  append_array(out, texts, "soul", page.soul);
   out += ",\n";
-  append_array(out, "modg", page.modg);
+  append_array(out, texts, "modg", page.modg);
   out += ",\n";
-  append_array(out, "tail", page.tail);
+  append_array(out, texts, "tail", page.tail);
   out += ",\n";
   append_banks(out, matrice);
   out += "\n}\n";

@@ -34,8 +34,9 @@ class Display {
   virtual void idle(const Framebuffer& fb, const PaletteState& palette,
                     std::deque<std::uint8_t>& keys) = 0;
 
-  // True once the user closed the window or pressed Ctrl+C: from then on
-  // the keyboard gives Escape to every read.
+  // True once the user closed the window or pressed Ctrl+C, and while no
+  // screen is open after one was closed or failed to open (no key can come
+  // then): from then on the keyboard gives Escape to every read.
   virtual bool quit_requested() const = 0;
 };
 

@@ -37,7 +37,9 @@ class SdlDisplay final : public Display {
             std::deque<std::uint8_t>& keys) override;
   void idle(const Framebuffer& fb, const PaletteState& palette,
             std::deque<std::uint8_t>& keys) override;
-  bool quit_requested() const override { return quit_; }
+  // Also once the window is gone (closed, or failed to open): no key can
+  // come any more, and a program waiting for one must not hang.
+  bool quit_requested() const override { return quit_ || gone_; }
 
  private:
   bool create_window(std::string& error);
@@ -56,6 +58,7 @@ class SdlDisplay final : public Display {
   PaletteState shown_palette_{};
   bool dirty_ = true;  // the window needs a frame whatever the screen holds
   bool quit_ = false;
+  bool gone_ = false;
   unsigned skip_ = 0;
   Clock::duration frame_period_ = std::chrono::microseconds(16667);
   Clock::time_point next_frame_{}, next_events_{};
@@ -89,11 +92,13 @@ bool SdlDisplay::open(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, window_drivers().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = "no display available (SDL: " + sdl_error() + ")";
+    gone_ = true;
     return false;
   }
   video_ = true;
   if (!create_window(error)) {
     close();
+    gone_ = true;
     return false;
   }
   SDL_DisplayMode mode;
@@ -102,7 +107,7 @@ bool SdlDisplay::open(std::string& error) {
     frame_period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
   }
   SDL_StartTextInput();
-  quit_ = false;
+  quit_ = gone_ = false;
   dirty_ = true;
   next_frame_ = next_events_ = Clock::now();
   skip_ = kPollsPerClockRead;
@@ -145,6 +150,7 @@ void SdlDisplay::close() {
   if (window_ != nullptr) {
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
+    gone_ = true;
   }
   texture_ = nullptr;
   renderer_ = nullptr;

@@ -164,6 +164,17 @@ class XvfbSmoke : public ::testing::Test {
     ASSERT_EQ(sh(x("xdotool key --delay 30 " + names)), 0);
     std::this_thread::sleep_for(300ms);
   }
+  // Screenshots until `ok` holds of one (a loaded machine may take a while
+  // to show a key's effect), at most 10 s; the last one taken.
+  template <typename F>
+  std::optional<Shot> shot_when(F ok) {
+    std::optional<Shot> s;
+    wait_for([&] {
+      s = shot();
+      return s.has_value() && ok(*s);
+    }, 10s);
+    return s;
+  }
   std::optional<Shot> shot() {
     const std::string file = dir / "shot.ppm";
     if (sh(x("xwd -root -silent") + " | convert xwd:- -depth 8 ppm:" + quoted(file)) != 0) {
@@ -189,14 +200,20 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
   ASSERT_EQ(sh(x("xdotool search --sync --onlyvisible --name Quarmel >/dev/null")), 0)
       << "no window: " << read_file(dir / "err");
   quarmel_pid = std::atoi(read_file(pid).c_str());
-  std::this_thread::sleep_for(500ms);
+  sh(x("xdotool search --onlyvisible --name Quarmel windowfocus >/dev/null 2>&1"));
 
-  // The list: ".", "..", the folder, the page. Down highlights "..".
-  keys("Down");
-  auto s = shot();
+  // The screen is drawn: find where it lies.
+  auto s = shot_when([](const Shot& shot) { return place(shot).has_value(); });
   ASSERT_TRUE(s.has_value());
   const auto p = place(*s);
   ASSERT_TRUE(p.has_value()) << "no title bar in the screenshot";
+
+  // The list: ".", "..", the folder, the page. Down highlights "..".
+  keys("Down");
+  s = shot_when([&](const Shot& shot) {
+    return count(shot, *p, 32, 126, 129, 133, kHighlight) > 4;
+  });
+  ASSERT_TRUE(s.has_value());
   EXPECT_GT(count(*s, *p, 1, 2, 639, 15, kTitleBar), 639 * 10);
   EXPECT_GT(count(*s, *p, 32, 126, 129, 133, kHighlight), 4) << "\"..\" is not highlighted";
   EXPECT_EQ(count(*s, *p, 32, 116, 129, 123, kHighlight), 0);
@@ -204,8 +221,10 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
 
   // Two more down to the page, Enter plays it: a red row, its path shown.
   keys("Down Down Return");
-  std::this_thread::sleep_for(500ms);
-  s = shot();
+  s = shot_when([&](const Shot& shot) {
+    return count(shot, *p, 290, 126, 609, 135, kRed) > 300 * 9 &&
+           count(shot, *p, 32, 146, 129, 153, kHighlight) > 4;
+  });
   ASSERT_TRUE(s.has_value());
   EXPECT_GT(count(*s, *p, 290, 126, 609, 135, kRed), 300 * 9) << "the page was not played";
   EXPECT_GT(count(*s, *p, 32, 75, 613, 82, kHighlight), 20) << "no path in the path box";

@@ -47,15 +47,21 @@ class Keyboard {
   // polls and waits. `graphics` provides the frames to show.
   Keyboard(Display& display, const Graphics& graphics);
 
+  // Nonzero while a key byte waits; takes nothing.
   int kbhit();
+  // Takes the next key byte, waiting for it (through idle) if none waits.
+  // Without any source it gives Escape at once, so nothing can hang.
   int getch();
-  // Waits until the next frame or the next key, without burning a core.
+  // Waits until the next frame or the next key, without burning a core: a
+  // window waits on its events until its next frame is due, a script lets
+  // the keys after its next pause come, no source sleeps one frame.
   void idle();
 
   // True once the window was closed, Ctrl+C pressed or the script ran out:
   // from then on every read gives Escape.
   bool finished() const { return finished_; }
-  // Counts of calls, for tests that check a loop does not spin.
+  // Counts of kbhit calls and of waits (idle calls, getch's own waits),
+  // for tests that check a loop does not spin.
   std::uint64_t polls() const { return polls_; }
   std::uint64_t idles() const { return idles_; }
 

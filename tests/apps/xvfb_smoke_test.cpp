@@ -197,8 +197,11 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
   sh("cd " + quoted(pages.path().string()) + " && (DISPLAY=" + display + " timeout 60 " +
      quoted(binary_dir() + "/apps/quarmel") + " </dev/null >" + quoted(dir / "out") + " 2>" +
      quoted(dir / "err") + "; echo $? >" + quoted(status) + ") & echo $! >" + quoted(pid));
-  ASSERT_EQ(sh(x("xdotool search --sync --onlyvisible --name Quarmel >/dev/null")), 0)
-      << "no window: " << read_file(dir / "err");
+  if (sh(x("xdotool search --sync --onlyvisible --name Quarmel >/dev/null")) != 0) {
+    const std::string why = read_file(dir / "err");
+    if (why.find("without a window backend") != std::string::npos) GTEST_SKIP() << why;
+    FAIL() << "no window: " << why;
+  }
   quarmel_pid = std::atoi(read_file(pid).c_str());
   sh(x("xdotool search --onlyvisible --name Quarmel windowfocus >/dev/null 2>&1"));
 

@@ -21,8 +21,13 @@ std::string reason(int errnum) {
 PictureWriter::PictureWriter() : run_(std::random_device{}()) {}
 
 fs::path PictureWriter::temporary_beside(const fs::path& path) {
-  return path.parent_path() / ("." + path.filename().string() + ".tmp" + std::to_string(run_) +
-                               "-" + std::to_string(count_++));
+  // Within the 255 bytes a name may have, so that any picture whose own
+  // name fits can be written: a long name is cut in its temporary one.
+  constexpr std::size_t kNameMax = 255;
+  const std::string tail = ".tmp" + std::to_string(run_) + "-" + std::to_string(count_++);
+  std::string name = path.filename().string();
+  if (1 + name.size() + tail.size() > kNameMax) name.resize(kNameMax - 1 - tail.size());
+  return path.parent_path() / ("." + name + tail);
 }
 
 bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_t>& bytes,

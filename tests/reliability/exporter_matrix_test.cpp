@@ -1,0 +1,255 @@
+// The real quarmel-render binary on every kind of bad input: names that
+// are no regular file, files that cannot be read, damaged and odd pages,
+// odd names, loops, long paths and big folders. For each case: it ends in
+// time, with the documented status, a picture for every page it could
+// play, and one line "quarmel-render: NAME: REASON" for every one it could
+// not, before its summary line.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace quarmel::reliability {
+namespace {
+
+struct Case {
+  const char* name;
+  // Makes the inputs in the scratch tree; returns the names to give.
+  std::function<std::vector<std::string>(const Scratch&)> make;
+  int status;
+  std::size_t written;
+  // Reasons expected, each on a line of its own naming its input.
+  std::vector<std::string> reasons;
+};
+
+std::string repeat(char c, std::size_t n) { return std::string(n, c); }
+
+// A chain of directories with 200-character names, `depth` deep, and a
+// page at its end; returns the page's path. Made one level at a time, so
+// that the whole path may be longer than the system takes in one call.
+std::string deep_page(const Scratch& s, int depth) {
+  std::string path = s.path().string();
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < depth && fd >= 0; ++i) {
+    const std::string name = repeat(static_cast<char>('a' + i % 26), 200);
+    ::mkdirat(fd, name.c_str(), 0755);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+    path += "/" + name;
+  }
+  EXPECT_GE(fd, 0);
+  const std::string page = sample_page(1);
+  const int file = ::openat(fd, "page.vdt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_EQ(::write(file, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+  ::close(file);
+  ::close(fd);
+  return path + "/page.vdt";
+}
+
+std::vector<std::string> one(std::string path) { return {std::move(path)}; }
+
+bool root() { return ::geteuid() == 0; }
+
+const std::vector<Case>& cases() {
+  static const std::vector<Case> all = {
+      {"Missing", [](const Scratch& s) { return one(s / "missing.vdt"); }, 1, 0,
+       {"No such file or directory"}},
+      {"EmptyDirectory", [](const Scratch& s) { return one(s.folder("empty.vdt")); }, 0, 0, {}},
+      {"Fifo",
+       [](const Scratch& s) {
+         ::mkfifo((s / "pipe.vdt").c_str(), 0644);
+         return one(s / "pipe.vdt");
+       },
+       1, 0, {"not a regular file"}},
+      {"DevNull", [](const Scratch&) { return one("/dev/null"); }, 1, 0, {"not a regular file"}},
+      {"DevZero", [](const Scratch&) { return one("/dev/zero"); }, 1, 0, {"not a regular file"}},
+      {"LinkToDevZero",
+       [](const Scratch& s) {
+         fs::create_symlink("/dev/zero", s / "zero.vdt");
+         return one(s / "zero.vdt");
+       },
+       1, 0, {"not a regular file"}},
+      // Root reads a file whatever its permissions: the page then plays.
+      {"Unreadable",
+       [](const Scratch& s) {
+         const std::string p = s.file("locked.vdt", sample_page(2));
+         ::chmod(p.c_str(), 0);
+         return one(p);
+       },
+       root() ? 0 : 1, root() ? 1u : 0u, {}},
+      // A regular file whose first read fails: the process's own memory
+      // from address 0.
+      {"ReadError",
+       [](const Scratch& s) {
+         fs::create_symlink("/proc/self/mem", s / "mem.vdt");
+         return one(s / "mem.vdt");
+       },
+       1, 0, {"read error"}},
+      {"EmptyFile", [](const Scratch& s) { return one(s.file("empty.vdt", "")); }, 0, 1, {}},
+      {"OnlyFF", [](const Scratch& s) { return one(s.file("ff.vdt", repeat('\xff', 65536))); }, 0,
+       1, {}},
+      {"TruncatedSequences",
+       [](const Scratch& s) {
+         return std::vector<std::string>{
+             s.file("esc.vdt", "\x0c" "abc\x1b"), s.file("esc2.vdt", "\x0c\x1b\x25"),
+             s.file("rep.vdt", "\x0c" "x\x12"), s.file("us.vdt", "\x0c\x1f\x45"),
+             s.file("us1.vdt", "\x1f"),
+             s.file("drcs.vdt", "\x0c\x1f\x23\x20\x20\x20\x42\x49\x1f\x23\x21\x40\x55\x55"),
+             s.file("drcs_head.vdt", "\x0c\x1f\x23\x20\x20")};
+       },
+       0, 7, {}},
+      {"RandomBytes",
+       [](const Scratch& s) {
+         std::mt19937 rng(7);
+         std::vector<std::string> names;
+         for (int i = 0; i < 20; ++i) {
+           std::string bytes(1 + rng() % 4000, '\0');
+           for (char& c : bytes) c = static_cast<char>(rng());
+           names.push_back(s.file("random" + std::to_string(i) + ".vdt", bytes));
+         }
+         return names;
+       },
+       0, 20, {}},
+      {"OddNames",
+       [](const Scratch& s) {
+         return std::vector<std::string>{s.file("bad \xff\xfe utf8.vdt", sample_page(3)),
+                                         s.file("a page with spaces.vdt", sample_page(4)),
+                                         s.file("caf\xc3\xa9.vdt", sample_page(5)),
+                                         s.file(repeat('n', 246) + ".vdt", sample_page(6))};
+       },
+       0, 4, {}},
+      // Its picture would need a name of 259 bytes.
+      {"NameOf255Bytes",
+       [](const Scratch& s) { return one(s.file(repeat('m', 251) + ".vdt", sample_page(7))); }, 1,
+       0, {"File name too long"}},
+      {"Backslash", [](const Scratch& s) { return one(s.file("a\\b.vdt", sample_page(8))); }, 1,
+       0, {"backslash"}},
+      {"LinkLoop",
+       [](const Scratch& s) {
+         fs::create_symlink(s / "loop2.vdt", s / "loop1.vdt");
+         fs::create_symlink(s / "loop1.vdt", s / "loop2.vdt");
+         return one(s / "loop1.vdt");
+       },
+       1, 0, {"Too many levels of symbolic links"}},
+      {"PathOf4000Bytes",
+       [](const Scratch& s) {
+         const std::string p = deep_page(s, 20);
+         EXPECT_GT(p.size(), 4000u);
+         return one(p);
+       },
+       0, 1, {}},
+      {"PathBeyondTheLimit", [](const Scratch& s) { return one(deep_page(s, 25)); }, 1, 0,
+       {"File name too long"}},
+      // A directory met in a batch: the pages play, a page whose read fails
+      // is named, what is no regular file is left out, links to
+      // directories (one of them back to the directory itself) are not
+      // followed.
+      {"BatchWithBadEntries",
+       [](const Scratch& s) {
+         const std::string dir = s.folder("batch");
+         s.file("batch/good.vdt", sample_page(9));
+         s.file("batch/sub/deeper.vdt", sample_page(10));
+         ::mkfifo((s / "batch/pipe.vdt").c_str(), 0644);
+         fs::create_symlink("/dev/zero", s / "batch/zero.vdt");
+         fs::create_symlink("/proc/self/mem", s / "batch/mem.vdt");
+         fs::create_symlink(s / "batch/l2", s / "batch/l1");
+         fs::create_symlink(s / "batch/l1", s / "batch/l2");
+         fs::create_symlink(s / "batch/gone", s / "batch/dangling.vdt");
+         fs::create_symlink(".", s / "batch/self");
+         fs::create_directory_symlink(s / "batch", s / "batch/sub/up");
+         return one(dir);
+       },
+       1, 2, {"read error"}},
+      {"FolderOf5000Pages",
+       [](const Scratch& s) {
+         const std::string dir = s.folder("many");
+         for (int i = 0; i < 5000; ++i) {
+           std::ofstream(dir + "/p" + std::to_string(i) + ".vdt", std::ios::binary)
+               << "\x0c\x1b\x41page " << i;
+         }
+         return one(dir);
+       },
+       0, 5000, {}},
+  };
+  return all;
+}
+
+class ExporterMatrix : public ::testing::TestWithParam<Case> {};
+
+std::size_t pictures_in(const fs::path& dir) {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != decltype(it){};
+       it.increment(ec)) {
+    if (it->is_regular_file() && it->path().extension() == ".png") ++n;
+  }
+  return n;
+}
+
+TEST_P(ExporterMatrix, EndsInTimeWithItsStatusPicturesAndMessages) {
+  const Case& c = GetParam();
+  const Scratch s;
+  const std::vector<std::string> inputs = c.make(s);
+  const std::string out = s.folder("pictures");
+  std::vector<std::string> args = {"-o", out, "--"};
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  const RunResult r = run(exporter_binary(), args, {.seconds = short_runs() ? 120.0 : 30.0});
+
+  ASSERT_FALSE(r.timed_out) << "still running after " << r.seconds << " s";
+  ASSERT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.status, c.status) << r.err;
+  EXPECT_EQ(pictures_in(out), c.written) << r.err;
+  EXPECT_EQ(r.out, "");
+
+  // Every line says who speaks; the failures name their input and their
+  // reason; the last line counts what was written and what failed.
+  const std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("quarmel-render: ", 0), 0u) << line;
+  const std::size_t failures = lines.size() - 1;
+  EXPECT_EQ(lines.back().rfind("quarmel-render: " + std::to_string(c.written) + " written, " +
+                                   std::to_string(failures) + " failed, ",
+                               0),
+            0u)
+      << lines.back();
+  EXPECT_EQ(failures == 0, c.status == 0) << r.err;
+  for (const std::string& reason : c.reasons) {
+    bool found = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      found = found || lines[i].find(reason) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << "no line says \"" << reason << "\":\n" << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInputs, ExporterMatrix, ::testing::ValuesIn(cases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Pages that draw nothing, however long, give the picture of the empty
+// page: the byte 0xFF and the end of a file are ignored alike.
+TEST(ExporterPictures, PagesThatDrawNothingGiveTheEmptyPagesPicture) {
+  const Scratch s;
+  const std::vector<std::string> inputs = {s.file("empty.vdt", ""),
+                                           s.file("ff.vdt", repeat('\xff', 100000)),
+                                           s.file("nul.vdt", repeat('\0', 100000))};
+  std::vector<std::string> args = {"-q", "-o", s.folder("out")};
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  const RunResult r = run(exporter_binary(), args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string blank = slurp(s / "out/empty.vdt.png");
+  ASSERT_FALSE(blank.empty());
+  EXPECT_EQ(slurp(s / "out/ff.vdt.png"), blank);
+  EXPECT_EQ(slurp(s / "out/nul.vdt.png"), blank);
+}
+
+}  // namespace
+}  // namespace quarmel::reliability

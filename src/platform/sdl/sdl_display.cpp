@@ -89,7 +89,13 @@ bool SdlDisplay::open(std::string& error) {
   // Ctrl+C is the program's own business (it becomes Escape).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, window_drivers().c_str());
+  const std::string drivers = window_drivers();
+  if (drivers.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    error = "no display available (SDL has no window video driver)";
+    gone_ = true;
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = "no display available (SDL: " + sdl_error() + ")";
     gone_ = true;

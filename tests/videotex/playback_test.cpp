@@ -72,6 +72,7 @@ TEST(Lecfich, AnEmptyFileShowsItsNameChangesNothingAndGivesZero) {
   EXPECT_EQ(count(fb, 0, 0, 639, 479, 11), count(fb, 32, 75, right, 82, 11))
       << "nothing in colour 11 outside the name's cells";
   EXPECT_EQ(v.sys.page, page_before);
+  EXPECT_EQ(v.kb.polls(), 1u) << "one pass: the read that finds the end (0xFF to affiche)";
   EXPECT_EQ(v.kb.kbhit(), 0) << "no key consumed or produced";
 }
 

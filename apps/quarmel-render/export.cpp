@@ -79,12 +79,14 @@ void PageExporter::reset() {
 }
 
 void PageExporter::show_path(const std::string& nom) {
-  // As the viewer's playback shows the file it opened.
+  // As the viewer's playback shows the file it opened: the end of a path
+  // too long for the box, behind the mark that it was cut.
   platform::Graphics& gfx = sys_->graphics;
   gfx.setfillstyle(platform::SOLID_FILL, 0);
   gfx.floodfill(300, 75, 7);
   gfx.setcolor(11);
-  gfx.outtextxy(32, 75, runtime_.screen_text(nom).substr(0, videotex::Decoder::kPathColumns));
+  gfx.outtextxy(32, 75,
+                shell::fit_end(runtime_.screen_text(nom), videotex::Decoder::kPathColumns));
 }
 
 void PageExporter::show_directory(const std::string& absolute) {

@@ -224,6 +224,16 @@ TEST(RenderCli, ScreenAreaShowsThePathAndTheDirectory) {
   }
   EXPECT_GT(path_dots, 50u);
   EXPECT_GT(mask_dots, 50u);
+
+  // A path too long for its box shows its end, where the names differ.
+  const std::string deep = t / (std::string(40, 'd') + "/" + std::string(40, 'e'));
+  write_file(deep + "/a", page_text("A"));
+  write_file(deep + "/b", page_text("A"));
+  ASSERT_EQ(run_render({"-q", "--area", "screen", deep + "/a", deep + "/b", "-o", t / "deep"})
+                .status,
+            0);
+  EXPECT_TRUE(box_differs(decoded(t / "deep/a.png"), decoded(t / "deep/b.png"), kPathTop,
+                          kPathBottom));
 }
 
 }  // namespace

@@ -157,6 +157,26 @@ TEST(RenderCli, OutputIsTheSameWhateverTheNumberOfJobs) {
   }
 }
 
+TEST(RenderCli, ContinuePlaysTheFilesOnOneSystemInOrder) {
+  TempDir t;
+  write_file(t / "1-loads", page_downloading_block());
+  write_file(t / "2-shows", page_showing_drcs());
+  write_file(t / "3-shows", page_showing_drcs());
+  ASSERT_EQ(run_render({"-q", t / "1-loads", t / "2-shows", "-o", t / "fresh"}).status, 0);
+  ASSERT_EQ(run_render({"-q", "--continue", t / "1-loads", t / "2-shows", "-o", t / "cont"}).status,
+            0);
+  ASSERT_EQ(run_render({"-q", t / "3-shows", "-o", t / "alone.png"}).status, 0);
+  const auto white = [](const platform::DecodedPng& p) {
+    return std::count(p.indices.begin(), p.indices.end(), 15);
+  };
+  // Alone or after another page, code 0x41 of G'0 is blank; after the page
+  // that downloads it, on the same system, it is the full block.
+  EXPECT_EQ(white(decoded(t / "fresh/2-shows.png")), 0);
+  EXPECT_EQ(white(decoded(t / "alone.png")), 0);
+  EXPECT_EQ(white(decoded(t / "cont/2-shows.png")), 4 * 80);
+  EXPECT_EQ(read_file(t / "cont/2-shows.png"), read_file(t / "cont/1-loads.png"));
+}
+
 TEST(RenderCli, ScreenAreaScaleAndGrey) {
   TempDir t;
   write_file(t / "p", page_text("\x1b\x44"

@@ -110,7 +110,7 @@ struct Json {
   enum Kind { number, string, array, object } kind = number;
   long long value = 0;
   std::string text;
-  std::vector<Json> items;       // of an array; of an object, its values
+  std::vector<Json> items;        // of an array; of an object, its values
   std::vector<std::string> keys;  // of an object
   const Json& at(const std::string& key) const {
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -200,10 +200,10 @@ TEST(RenderExport, PageModelJsonHasEveryRegisterArrayAndBothBanks) {
   ASSERT_EQ(doc.kind, Json::object);
 
   const Json& regs = doc.at("registers");
-  EXPECT_EQ(regs.keys, (std::vector<std::string>{"curX", "curY", "coulcar", "coulfon", "fondaffiche",
-                                             "soulaffiche", "invers", "souligne", "largeur",
-                                             "hauteur", "mode", "queljeu0", "queljeu1", "acc",
-                                             "derncar", "jeudrcs", "premtel"}));
+  EXPECT_EQ(regs.keys, (std::vector<std::string>{
+                           "curX", "curY", "coulcar", "coulfon", "fondaffiche", "soulaffiche",
+                           "invers", "souligne", "largeur", "hauteur", "mode", "queljeu0",
+                           "queljeu1", "acc", "derncar", "jeudrcs", "premtel"}));
   EXPECT_EQ(regs.at("curX").value, 6);
   EXPECT_EQ(regs.at("curY").value, 3);
   EXPECT_EQ(regs.at("coulcar").value, 4);

@@ -96,6 +96,11 @@ bool SdlDisplay::open(std::string& error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  // The viewer writes nothing to disk: an OpenGL renderer would otherwise
+  // have the graphics driver keep a shader cache in the user's home.
+  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  ::setenv("MESA_GLSL_CACHE_DISABLE", "true", 0);
+  ::setenv("__GL_SHADER_DISK_CACHE", "0", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = "no display available (SDL: " + sdl_error() + ")";
     gone_ = true;

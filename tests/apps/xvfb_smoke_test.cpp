@@ -194,7 +194,12 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
   write_file(pages / "P.vtx", "\x0c\x0e\x1b\x41" + std::string(40, '\x7f'));
   std::filesystem::create_directories(pages.path() / "sous");
   const std::string status = dir / "status", pid = dir / "quarmel.pid";
-  sh("cd " + quoted(pages.path().string()) + " && (DISPLAY=" + display + " timeout 60 " +
+  // The window's system libraries (the D-Bus client, the GL driver that SDL
+  // loads and unloads) keep a few allocations to the end, which a leak check
+  // in a sanitizer build would count against the program; our own code's
+  // leaks are checked by the in-process tests.
+  sh("cd " + quoted(pages.path().string()) + " && (DISPLAY=" + display +
+     " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 60 " +
      quoted(binary_dir() + "/apps/quarmel") + " </dev/null >" + quoted(dir / "out") + " 2>" +
      quoted(dir / "err") + "; echo $? >" + quoted(status) + ") & echo $! >" + quoted(pid));
   if (sh(x("xdotool search --sync --onlyvisible --name Quarmel >/dev/null")) != 0) {

@@ -121,53 +121,89 @@ struct RunOptions {
   std::map<std::string, std::string> set = {};
 };
 
-// Runs `program` with `args`, no standard input, standard output and error
-// captured, killed when it overruns the time limit. The peak memory is
-// that of this child alone (wait4), not of every child so far.
+// A program started with no standard input, its standard output and error
+// going to files, and its environment changed as asked.
+class Child {
+ public:
+  Child(const std::string& program, const std::vector<std::string>& args,
+        const RunOptions& options = {})
+      : options_(options), start_(std::chrono::steady_clock::now()) {
+    const std::string out_path = scratch_ / "out", err_path = scratch_ / "err";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || err < 0) ::_exit(126);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
+      for (const auto& name : options.unset) ::unsetenv(name.c_str());
+      for (const auto& [name, value] : options.set) ::setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(program.c_str()));
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() {
+    if (!done_) wait();
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool running() {
+    if (done_) return false;
+    int raw = 0;
+    struct rusage usage {};
+    if (::wait4(pid_, &raw, WNOHANG, &usage) != pid_) return true;
+    finish(raw, usage);
+    return false;
+  }
+
+  // Waits for the end, killing the program at the time limit.
+  RunResult wait() {
+    const auto deadline = start_ + std::chrono::duration<double>(options_.seconds);
+    while (running()) {
+      if (std::chrono::steady_clock::now() > deadline && !result_.timed_out) {
+        result_.timed_out = true;
+        ::kill(pid_, SIGKILL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return result_;
+  }
+
+ private:
+  void finish(int raw, const struct rusage& usage) {
+    done_ = true;
+    result_.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    result_.max_rss_kb = usage.ru_maxrss;
+    if (WIFEXITED(raw)) result_.status = WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) result_.signal = WTERMSIG(raw);
+    result_.out = slurp(scratch_ / "out");
+    result_.err = slurp(scratch_ / "err");
+  }
+
+  const Scratch scratch_;
+  RunOptions options_;
+  std::chrono::steady_clock::time_point start_;
+  pid_t pid_ = -1;
+  bool done_ = false;
+  RunResult result_;
+};
+
+// Runs `program` to its end (or its time limit). The peak memory is that
+// of this child alone (wait4), not of every child so far.
 inline RunResult run(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options = {}) {
-  const Scratch scratch;
-  const std::string out_path = scratch / "out", err_path = scratch / "err";
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
-    for (const auto& name : options.unset) ::unsetenv(name.c_str());
-    for (const auto& [name, value] : options.set) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  RunResult r;
-  int raw = 0;
-  struct rusage usage {};
-  const auto deadline = start + std::chrono::duration<double>(options.seconds);
-  for (;;) {
-    const pid_t done = ::wait4(pid, &raw, WNOHANG, &usage);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline && !r.timed_out) {
-      r.timed_out = true;
-      ::kill(pid, SIGKILL);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.max_rss_kb = usage.ru_maxrss;
-  if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) r.signal = WTERMSIG(raw);
-  r.out = slurp(out_path);
-  r.err = slurp(err_path);
-  return r;
+  Child child(program, args, options);
+  return child.wait();
 }
 
 // The lines of a text, without their line ends.

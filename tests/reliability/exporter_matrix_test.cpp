@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,9 @@ const std::vector<Case>& cases() {
   };
   return all;
 }
+
+// Cases are named by their name in test listings.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ExporterMatrix : public ::testing::TestWithParam<Case> {};
 

@@ -162,6 +162,9 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
   o.set = {{"DISPLAY", screen.display()},           {"HOME", s / "home"},
            {"TMPDIR", s / "tmp"},                   {"XDG_CACHE_HOME", s / "home/.cache"},
            {"XDG_CONFIG_HOME", s / "home/.config"}, {"XDG_DATA_HOME", s / "home/.local/share"}};
+  // Under a sanitizer: the window's libraries (X, D-Bus) leave allocations
+  // behind at exit, which are no concern of this test.
+  if (sanitized()) o.set["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
   Child viewer(viewer_binary(), {(s.path() / "tree").string() + "/"}, o);
   std::string window;
   for (int i = 0; i < 100 && window.empty() && viewer.running(); ++i) {

@@ -1,7 +1,8 @@
 // A long run in one process: generated pages, whole and damaged, played
 // one after another on one system as the exporter's --continue plays them,
-// every hundredth one encoded as a picture. Memory stays flat and every
-// register keeps a value of its range. QUARMEL_SOAK_PAGES sets the count
+// every hundredth one encoded as a picture. Memory stays flat (looked at
+// outside sanitizer builds, whose quarantine holds freed memory), and
+// every register keeps a value of its range. QUARMEL_SOAK_PAGES sets the count
 // (2 000 by default; the figures in docs/reliability.md are for 100 000).
 
 #include <gtest/gtest.h>
@@ -44,7 +45,9 @@ TEST(Soak, ManyGeneratedPagesOnOneSystemKeepMemoryFlat) {
     if (i == std::min(pages - 1, 200L)) warm_rss = own_rss_kb();
   }
   const long end_rss = own_rss_kb();
-  EXPECT_LT(end_rss, warm_rss + 4 * 1024) << "from " << warm_rss << " kB to " << end_rss << " kB";
+  if (!sanitized()) {
+    EXPECT_LT(end_rss, warm_rss + 4 * 1024) << "from " << warm_rss << " kB to " << end_rss << " kB";
+  }
   std::printf("[ figures  ] %ld pages (%zu bytes, %zu pictures), resident %ld kB after 200, "
               "%ld kB at the end, peak %ld kB\n",
               pages, bytes, pictures, warm_rss, end_rss, own_max_rss_kb());

@@ -26,9 +26,9 @@ namespace quarmel::reliability {
 
 namespace fs = std::filesystem;
 
-// Whether this build runs under AddressSanitizer, or QUARMEL_SHORT asks
-// for the short forms: big inputs and long runs are then cut down.
-inline bool short_runs() {
+// Whether this build runs under AddressSanitizer (whose quarantine keeps
+// freed memory, so that resident memory says nothing about leaks).
+inline bool sanitized() {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
   return true;
@@ -37,8 +37,14 @@ inline bool short_runs() {
 #if defined(__SANITIZE_ADDRESS__)
   return true;
 #endif
+  return false;
+}
+
+// Whether big inputs and long runs are cut down: under a sanitizer, or
+// when QUARMEL_SHORT=1 asks for it.
+inline bool short_runs() {
   const char* env = std::getenv("QUARMEL_SHORT");
-  return env != nullptr && *env != '\0' && *env != '0';
+  return sanitized() || (env != nullptr && *env != '\0' && *env != '0');
 }
 
 // A number from the environment, or `fallback`.

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,9 @@ const std::vector<Case>& cases() {
   };
   return all;
 }
+
+// Cases are named by their name in test listings.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ViewerMatrix : public ::testing::TestWithParam<Case> {};
 

@@ -15,6 +15,7 @@
 //     characters;
 //   - the page model keeps the values of its ranges.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -153,6 +154,9 @@ void run(System& sys, const std::string& argument) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  // A thousand keys go a long way through a tree this small, and keep each
+  // run short.
+  size = std::min<std::size_t>(size, 1 + 1024);
   const auto& args = arguments();
   const std::string& argument = args[data[0] % args.size()];
   platform::Keyboard keyboard(script_of(data + 1, size - 1));

@@ -150,8 +150,9 @@ const std::vector<Case>& cases() {
        0, 1, {}},
       {"PathBeyondTheLimit", [](const Scratch& s) { return one(deep_page(s, 25)); }, 1, 0,
        {"File name too long"}},
-      // A directory met in a batch: the pages play, a page whose read fails
-      // is named, what is no regular file is left out, links to
+      // A directory met in a batch: the pages play (a file without read
+      // permission too, for root), a page whose read fails is named, what
+      // is no regular file is left out, links to
       // directories (one of them back to the directory itself) are not
       // followed.
       {"BatchWithBadEntries",
@@ -159,6 +160,7 @@ const std::vector<Case>& cases() {
          const std::string dir = s.folder("batch");
          s.file("batch/good.vdt", sample_page(9));
          s.file("batch/sub/deeper.vdt", sample_page(10));
+         ::chmod(s.file("batch/locked.vdt", sample_page(11)).c_str(), 0);
          ::mkfifo((s / "batch/pipe.vdt").c_str(), 0644);
          fs::create_symlink("/dev/zero", s / "batch/zero.vdt");
          fs::create_symlink("/proc/self/mem", s / "batch/mem.vdt");
@@ -169,7 +171,7 @@ const std::vector<Case>& cases() {
          fs::create_directory_symlink(s / "batch", s / "batch/sub/up");
          return one(dir);
        },
-       1, 2, {"read error"}},
+       1, root() ? 3u : 2u, {"read error"}},
       {"FolderOf5000Pages",
        [](const Scratch& s) {
          const std::string dir = s.folder("many");

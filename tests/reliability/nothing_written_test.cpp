@@ -101,38 +101,32 @@ TEST(NothingWritten, AWholeSessionInProcessChangesNoFile) {
   EXPECT_EQ(names_in(fs::current_path()), cwd_before);
 }
 
-// An X server of its own on a display number no other test takes.
+// An X server of its own, on a display number it picks itself.
 class VirtualScreen {
  public:
   VirtualScreen() {
-    for (int n = 90 + ::getpid() % 500; n < 1000 && display_.empty(); n += 7) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        continue;
+    server_ = std::make_unique<Child>(
+        "/usr/bin/Xvfb",
+        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                                 "tcp"},
+        RunOptions{.seconds = 600});
+    for (int i = 0; i < 200 && server_->running(); ++i) {
+      const std::string number = server_->out_so_far();
+      if (!number.empty() && number.back() == '\n') {
+        display_ = ":" + number.substr(0, number.size() - 1);
+        break;
       }
-      const std::string name = ":" + std::to_string(n);
-      server_ = std::make_unique<Child>(
-          "/usr/bin/Xvfb", std::vector<std::string>{name, "-screen", "0", "1024x768x24",
-                                                    "-nolisten", "tcp"},
-          RunOptions{.seconds = 600});
-      for (int i = 0; i < 100 && server_->running(); ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          display_ = name;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (display_.empty()) stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
   }
-  ~VirtualScreen() { stop(); }
+  ~VirtualScreen() {
+    if (server_->running()) ::kill(server_->pid(), SIGTERM);
+  }
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
   const std::string& display() const { return display_; }
 
  private:
-  void stop() {
-    if (server_ && server_->running()) ::kill(server_->pid(), SIGTERM);
-    server_.reset();
-  }
   std::unique_ptr<Child> server_;
   std::string display_;
 };

@@ -162,6 +162,8 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   pid_t pid() const { return pid_; }
+  // What it wrote to its standard output so far.
+  std::string out_so_far() const { return slurp(scratch_ / "out"); }
   bool running() {
     if (done_) return false;
     int raw = 0;

@@ -110,6 +110,19 @@ void Graphics::vline(long long x, long long y1, long long y2, std::uint8_t c) {
   }
 }
 
+// The span as putpixel would draw it, pixel by pixel, for one that is cut
+// by an edge of the screen or lies off it.
+void Graphics::putrow8_clipped(int x, int y, std::uint8_t bits, int set_colour,
+                               int clear_colour) {
+  const auto set = static_cast<std::uint8_t>(set_colour & 15);
+  const auto clear = static_cast<std::uint8_t>(clear_colour & 15);
+  for (int i = 0; i < 8; ++i) {
+    const long long px = static_cast<long long>(x) + i;  // past INT_MAX near the top of the range
+    if (px > kMaxX) break;
+    fb_.set(static_cast<int>(px), y, (bits & (0x80u >> i)) != 0 ? set : clear);
+  }
+}
+
 void Graphics::bar(int left, int top, int right, int bottom) {
   const int x1 = std::max(std::min(left, right), 0);
   const int x2 = std::min(std::max(left, right), kScreenWidth - 1);
@@ -134,6 +147,16 @@ void Graphics::rectangle(int left, int top, int right, int bottom) {
 // up. Only the steps whose major coordinate is on the screen are visited: the
 // first is found in closed form, the others by the usual error increments.
 void Graphics::line(int x1, int y1, int x2, int y2) {
+  // A row or a column (an underline, say) is the run the general case
+  // would step through, drawn without its wide division.
+  if (y1 == y2) {
+    hline(x1, x2, y1, colour_);
+    return;
+  }
+  if (x1 == x2) {
+    vline(x1, y1, y2, colour_);
+    return;
+  }
   long long ax = x1, ay = y1, bx = x2, by = y2;
   const bool steep = distance(ay, by) > distance(ax, bx);
   if (steep) {

@@ -4,7 +4,10 @@
 // VGA palette. Nothing outside the screen is ever drawn or touched,
 // whatever the coordinates.
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,19 @@ constexpr int VGA = 9;     // the driver initgraph reports once the mode is ente
 constexpr int VGAHI = 2;   // 640 x 480, 16 colours
 constexpr int grOk = 0;
 constexpr int grNotDetected = -2;
+
+// kRowSpread[bits]: the eight pixels a putrow8 of `bits` draws, in memory
+// order as one 64-bit word, byte i 0xFF where bit 7 - i is set.
+constexpr std::array<std::uint64_t, 256> make_row_spread() {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (unsigned i = 0; i < 8; ++i) bytes[i] = (bits & (0x80u >> i)) != 0 ? 0xFF : 0;
+    table[bits] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return table;
+}
+inline constexpr std::array<std::uint64_t, 256> kRowSpread = make_row_spread();
 
 class Graphics {
  public:
@@ -68,6 +84,22 @@ class Graphics {
     fb_.set(x, y, static_cast<std::uint8_t>(colour & 15));
   }
   int getpixel(int x, int y) const { return fb_.at(x, y); }
+  // Eight pixels of row y from x rightwards, one per bit of `bits`, bit 7
+  // leftmost: set bits take `set_colour`, clear bits `clear_colour`. The
+  // same pixels as eight putpixel calls, clipped alike, in one store when
+  // the whole span is on the screen (as every character cell is).
+  void putrow8(int x, int y, std::uint8_t bits, int set_colour, int clear_colour) {
+    if (Framebuffer::inside(x, y) && x <= kScreenWidth - 8) {
+      constexpr std::uint64_t ones = 0x0101010101010101ull;  // a 1 in each byte
+      const std::uint64_t set = ones * static_cast<std::uint8_t>(set_colour & 15);
+      const std::uint64_t clear = ones * static_cast<std::uint8_t>(clear_colour & 15);
+      const std::uint64_t mask = kRowSpread[bits];
+      const std::uint64_t row = (mask & set) | (~mask & clear);
+      std::memcpy(&fb_.pixels[fb_.index(x, y)], &row, sizeof row);
+    } else {
+      putrow8_clipped(x, y, bits, set_colour, clear_colour);
+    }
+  }
   // Filled rectangle, both corners included, in any order; no outline.
   void bar(int left, int top, int right, int bottom);
   // The four one-pixel edges in the drawing colour, corners included.
@@ -100,6 +132,7 @@ class Graphics {
     int left, right, y;
     int dir;  // +1 or -1: the row it was queued from is y - dir; 0 for the seed
   };
+  void putrow8_clipped(int x, int y, std::uint8_t bits, int set_colour, int clear_colour);
   void draw_char(int x, int y, std::uint8_t code);
   void hline(long long x1, long long x2, long long y, std::uint8_t c);
   void vline(long long x, long long y1, long long y2, std::uint8_t c);

@@ -9,17 +9,23 @@ namespace {
 
 constexpr int kSpace = 0x20;
 
-// The six blocks of a mosaic cell, bit 0 to bit 5 of its pattern: two
-// columns of 4 pixels, three rows of 3, 4 and 3 pixels. Offsets from the
-// cell's top-left pixel, both corners included.
-struct Block {
-  int left, top, right, bottom;
-};
-constexpr Block kBlocks[6] = {
-    {0, 0, 3, 2}, {4, 0, 7, 2},  // top
-    {0, 3, 3, 6}, {4, 3, 7, 6},  // middle
-    {0, 7, 3, 9}, {4, 7, 7, 9},  // bottom
-};
+// A mosaic cell is two columns of 4 pixels and three bands of 3, 4 and 3
+// pixel rows: blocks 0 and 1 (bits 0 and 1 of the pattern, left and right)
+// in rows 0..2, blocks 2 and 3 in rows 3..6, blocks 4 and 5 in rows 7..9.
+constexpr int kMosaicRows = 10;
+constexpr int kBand[kMosaicRows] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+
+// The set pixels of the rows of band 0, 1 or 2 of a mosaic cell, bit 7
+// leftmost.
+std::uint8_t band_row(int pattern, int band) {
+  const int pair = (pattern >> (2 * band)) & 3;
+  return static_cast<std::uint8_t>(((pair & 1) != 0 ? 0xF0 : 0) | ((pair & 2) != 0 ? 0x0F : 0));
+}
+
+// Separated mosaics keep each block's left column (cell columns 0 and 4)
+// and its bottom row (cell rows 2, 6 and 9) in the background.
+constexpr std::uint8_t kSeparatedColumns = 0x77;
+constexpr bool is_band_bottom(int row) { return row == 2 || row == 6 || row == 9; }
 
 // The block pattern of a mosaic code: c - 32, or c - 64 from 0x60 on, so
 // that 0x40..0x5F and 0x60..0x7F draw alike. Masked to six blocks for codes
@@ -84,26 +90,20 @@ void Renderer::mosaic(int car) {
 void Renderer::draw_mosaic(int x, int y, int pattern, int background) {
   const page::Page& p = page_;
   const int blocks = p.invers == 1 ? p.coulfon : p.coulcar;
-  gfx_.setfillstyle(platform::SOLID_FILL, background);
-  gfx_.bar(x, y, x + 7, y + 9);
+  const bool separated = p.souligne == 1;
+  std::uint8_t bands[3];
+  for (int band = 0; band < 3; ++band) {
+    bands[band] = band_row(pattern, band);
+    if (separated) bands[band] &= kSeparatedColumns;
+  }
+  for (int row = 0; row < kMosaicRows; ++row) {
+    const bool gap = separated && is_band_bottom(row);
+    gfx_.putrow8(x, y + row, gap ? 0 : bands[kBand[row]], blocks, background);
+  }
+  // A mosaic leaves the fill colour at its blocks' colour and, separated,
+  // the drawing colour at its background, whatever draws its pixels.
   gfx_.setfillstyle(platform::SOLID_FILL, blocks);
-  for (int bit = 0; bit < 6; ++bit) {
-    if ((pattern >> bit) & 1) {
-      const Block& b = kBlocks[bit];
-      gfx_.bar(x + b.left, y + b.top, x + b.right, y + b.bottom);
-    }
-  }
-
-  // Separated mosaics: background lines take each block's left column and
-  // bottom row.
-  if (p.souligne == 1) {
-    gfx_.setcolor(background);
-    gfx_.line(x, y, x, y + 9);
-    gfx_.line(x + 4, y, x + 4, y + 9);
-    gfx_.line(x, y + 2, x + 7, y + 2);
-    gfx_.line(x, y + 6, x + 7, y + 6);
-    gfx_.line(x, y + 9, x + 7, y + 9);
-  }
+  if (separated) gfx_.setcolor(background);
 }
 
 }  // namespace quarmel::render

@@ -96,11 +96,8 @@ int Renderer::g2_step(int car) {
 void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, int clcar, int clfon) {
   const bool over_accent = page_.acc != 0;
   if (coefx_ == 1 && coefy_ == 1 && !over_accent) {
-    const int colour[2] = {clfon, clcar};
-    for (int k = 0; k < kGlyphRows; ++k) {
-      const unsigned r = rows[k];
-      for (int bit = 0; bit < 8; ++bit) gfx_.putpixel(x + 7 - bit, y + k, colour[(r >> bit) & 1]);
-    }
+    // Bit 7 of a glyph row is its leftmost dot, as putrow8 takes it.
+    for (int k = 0; k < kGlyphRows; ++k) gfx_.putrow8(x, y + k, rows[k], clcar, clfon);
     return;
   }
   for (int k = 0; k < kGlyphRows; ++k) {

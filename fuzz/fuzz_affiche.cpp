@@ -84,7 +84,8 @@ void check_screen(const platform::Graphics& gfx) {
   for (int y = top; y <= bottom; ++y) {
     check(blank(fb, 0, y, left) && blank(fb, right + 1, y, w - 1 - right));
   }
-  check(blank(fb, 0, bottom + 1, static_cast<std::size_t>(platform::kScreenHeight - 1 - bottom) * w));
+  const auto below = static_cast<std::size_t>(platform::kScreenHeight - 1 - bottom);
+  check(blank(fb, 0, bottom + 1, below * w));
 }
 
 void check_model(const page::Page& p) {

@@ -34,6 +34,24 @@ bool any_cell_shows(const DrcsArray& drcs, std::uint8_t a, std::uint8_t b) {
   return (found & kHigh) != 0;
 }
 
+// Redraws cell (x, y) as code `car` of the downloadable set that `mode`
+// draws from while `queljeu` is 1, in the colours the cell records. The
+// set choice and the mode are put back; the cursor and colours are left as
+// the redraw set them.
+void redraw(page::Page& p, render::Renderer& renderer, int x, int y, std::uint8_t car,
+            std::int8_t page::Page::*queljeu, std::int8_t mode) {
+  p.curX = static_cast<std::int8_t>(x);
+  p.curY = static_cast<std::int8_t>(y);
+  const std::int8_t saved_jeu = p.*queljeu, saved_mode = p.mode;
+  p.mode = mode;
+  p.*queljeu = 1;
+  p.fondaffiche = p.fond.get(x, y);
+  p.coulcar = p.coul.get(x, y);
+  renderer.dessinecar(car);
+  p.*queljeu = saved_jeu;
+  p.mode = saved_mode;
+}
+
 }  // namespace
 
 int Decoder::telecharge() {
@@ -75,32 +93,8 @@ void Decoder::ModifieCarDrcs(std::uint8_t car) {
   if (!any_cell_shows(p.drcs, car, car1)) return;
   for (int x = 0; x < page::kColumns; ++x) {
     for (int y = 0; y < page::kRows; ++y) {
-      const std::uint8_t shown = p.drcs.get(x, y);
-      if (shown != car && shown != car1) continue;
-      if (shown == car) {
-        p.curX = static_cast<std::int8_t>(x);
-        p.curY = static_cast<std::int8_t>(y);
-        const std::int8_t queljeu0 = p.queljeu0, mode = p.mode;
-        p.mode = 0;
-        p.queljeu0 = 1;
-        p.fondaffiche = p.fond.get(x, y);
-        p.coulcar = p.coul.get(x, y);
-        renderer_.dessinecar(car);
-        p.queljeu0 = queljeu0;
-        p.mode = mode;
-      }
-      if (p.drcs.get(x, y) == car1) {
-        p.curX = static_cast<std::int8_t>(x);
-        p.curY = static_cast<std::int8_t>(y);
-        const std::int8_t queljeu1 = p.queljeu1, mode = p.mode;
-        p.mode = 1;
-        p.queljeu1 = 1;
-        p.fondaffiche = p.fond.get(x, y);
-        p.coulcar = p.coul.get(x, y);
-        renderer_.dessinecar(car);
-        p.queljeu1 = queljeu1;
-        p.mode = mode;
-      }
+      if (p.drcs.get(x, y) == car) redraw(p, renderer_, x, y, car, &page::Page::queljeu0, 0);
+      if (p.drcs.get(x, y) == car1) redraw(p, renderer_, x, y, car, &page::Page::queljeu1, 1);
     }
   }
 }

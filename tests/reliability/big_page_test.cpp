@@ -90,6 +90,8 @@ TEST(BigPages, TheViewerStopsAHugePageAtAKey) {
     EXPECT_LT(read, static_cast<long long>(big_size() / 10)) << read << " bytes read";
   }
   EXPECT_LT(own_rss_kb(), rss_before + 8 * 1024);
+  std::printf("[ figures  ] the viewer stopped a %zu MB page after reading %lld bytes\n",
+              big_size() >> 20, read);
 }
 
 }  // namespace

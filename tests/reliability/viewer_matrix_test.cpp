@@ -239,6 +239,27 @@ TEST(ViewerFolders, AFolderOf5000EntriesIsListedCutAndBrowsed) {
   EXPECT_TRUE(shell::testing::row_shows(v.sys->graphics, 24, "+3979 autres", 7));
 }
 
+// A link back to its own folder, opened again and again: the folder
+// lists itself until the system refuses to follow so many links, then
+// shows an empty list; nothing loops.
+TEST(ViewerFolders, ALinkBackToItsFolderIsOpenedUntilTheSystemStopsIt) {
+  const Scratch s;
+  s.file("loop/page.vdt", sample_page(9));
+  fs::create_directory_symlink(".", s / "loop/self");
+  KeyScript keys;
+  for (int i = 0; i < 100; ++i) keys.extended(key::Down).extended(key::Down).keys({key::Enter});
+  keys.pause().keys({key::Escape});
+  Viewer v(std::move(keys), "/");
+  EXPECT_EQ(v.run({s / "loop/"}), 0);
+  const std::string& mask = v.sys->shell.repnomext;
+  std::size_t depth = 0;
+  for (auto at = mask.find("/self/"); at != std::string::npos; at = mask.find("/self/", at + 1)) {
+    ++depth;
+  }
+  EXPECT_GE(depth, 10u) << mask;
+  EXPECT_LE(depth, 100u) << mask;
+}
+
 // The real binary, without a display, whatever its argument: one line
 // saying why, status 1, nothing read and nothing left behind.
 TEST(ViewerBinary, WithoutADisplayEveryArgumentEndsAtOnceWithOneLine) {

@@ -43,6 +43,15 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
     }
     known_directory_ = parent;
   }
+  // A picture replaces a picture (or a link, which the rename replaces
+  // and does not follow), never a device, a FIFO or a socket: renaming
+  // over /dev/null would put a file in its place.
+  const fs::file_status existing = fs::symlink_status(target, ec);
+  if (!ec && fs::exists(existing) && !fs::is_regular_file(existing) &&
+      !fs::is_symlink(existing) && !fs::is_directory(existing)) {
+    error = "cannot write " + path + ": not a regular file";
+    return false;
+  }
   const fs::path temporary = temporary_beside(target);
   {
     errno = 0;

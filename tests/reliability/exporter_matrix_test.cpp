@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <functional>
@@ -255,6 +256,34 @@ TEST(ExporterPictures, PagesThatDrawNothingGiveTheEmptyPagesPicture) {
   ASSERT_FALSE(blank.empty());
   EXPECT_EQ(slurp(s / "out/ff.vdt.png"), blank);
   EXPECT_EQ(slurp(s / "out/nul.vdt.png"), blank);
+}
+
+// A device or a FIFO named as the picture stays what it is: the picture
+// is not renamed over it (which, for -o /dev/null run by root, would put
+// a file in the place of the device).
+TEST(ExporterPictures, ADeviceOrAFifoNamedAsThePictureIsLeftAlone) {
+  const Scratch s;
+  const std::string page = s.file("page.vdt", sample_page(12));
+  std::vector<std::string> targets = {s / "fifo.png"};
+  ::mkfifo(targets[0].c_str(), 0644);
+  if (::mknod((s / "null.png").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
+    targets.push_back(s / "null.png");
+  }
+  for (const std::string& target : targets) {
+    struct stat before {};
+    ::lstat(target.c_str(), &before);
+    const RunResult r = run(exporter_binary(), {"-o", target, page}, {.seconds = 20});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(page + ": cannot write " + target + ": not a regular file"),
+              std::string::npos)
+        << r.err;
+    struct stat after {};
+    ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << target;
+    EXPECT_EQ(after.st_rdev, before.st_rdev) << target;
+  }
+  EXPECT_EQ(names_in(s.path()).size(), targets.size() + 1) << "no temporary file is left";
 }
 
 }  // namespace

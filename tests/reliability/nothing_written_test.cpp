@@ -162,7 +162,8 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
   Child viewer(viewer_binary(), {(s.path() / "tree").string() + "/"}, o);
   std::string window;
   for (int i = 0; i < 100 && window.empty() && viewer.running(); ++i) {
-    const auto found = lines_of(xdotool(screen.display(), {"search", "--name", "^Quarmel$"}));
+    const auto found =
+        lines_of(xdotool(screen.display(), {"search", "--onlyvisible", "--name", "^Quarmel$"}));
     if (!found.empty()) window = found[0];
     if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -192,6 +193,12 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     if (step.settle) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // A key sent before the window could take it is lost: Escape again
+  // until the viewer ends (a loaded machine may need it).
+  for (int i = 0; i < 20 && viewer.running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (viewer.running()) xdotool(screen.display(), {"key", "Escape"});
   }
   const RunResult r = viewer.wait();
   ASSERT_FALSE(r.timed_out) << "the viewer did not end on Escape";

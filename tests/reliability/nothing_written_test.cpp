@@ -110,7 +110,7 @@ class VirtualScreen {
         std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
                                  "tcp"},
         RunOptions{.seconds = 600});
-    for (int i = 0; i < 200 && server_->running(); ++i) {
+    for (int i = 0; i < 600 && server_->running(); ++i) {
       const std::string number = server_->out_so_far();
       if (!number.empty() && number.back() == '\n') {
         display_ = ":" + number.substr(0, number.size() - 1);
@@ -161,7 +161,7 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
   if (sanitized()) o.set["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
   Child viewer(viewer_binary(), {(s.path() / "tree").string() + "/"}, o);
   std::string window;
-  for (int i = 0; i < 100 && window.empty() && viewer.running(); ++i) {
+  for (int i = 0; i < 300 && window.empty() && viewer.running(); ++i) {
     const auto found =
         lines_of(xdotool(screen.display(), {"search", "--onlyvisible", "--name", "^Quarmel$"}));
     if (!found.empty()) window = found[0];

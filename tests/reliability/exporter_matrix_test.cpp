@@ -126,9 +126,10 @@ const std::vector<Case>& cases() {
          return std::vector<std::string>{s.file("bad \xff\xfe utf8.vdt", sample_page(3)),
                                          s.file("a page with spaces.vdt", sample_page(4)),
                                          s.file("caf\xc3\xa9.vdt", sample_page(5)),
-                                         s.file(repeat('n', 246) + ".vdt", sample_page(6))};
+                                         s.file(repeat('n', 246) + ".vdt", sample_page(6)),
+                                         s.file("ctl\x01\x1b[31m\x7f.vdt", sample_page(13))};
        },
-       0, 4, {}},
+       0, 5, {}},
       // Its picture would need a name of 259 bytes.
       {"NameOf255Bytes",
        [](const Scratch& s) { return one(s.file(repeat('m', 251) + ".vdt", sample_page(7))); }, 1,

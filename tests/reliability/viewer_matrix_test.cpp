@@ -100,6 +100,11 @@ const std::vector<Case>& cases() {
       // The host runtime takes a backslash for a separator: such a name
       // cannot be opened (the one limit of names).
       {"Backslash", [](const Scratch& s) { return s.file("a\\b.vdt", sample_page(4)); }, false},
+      {"ControlCharacters",
+       [](const Scratch& s) { return s.file("ctl\x01\x1b[31m\x7f.vdt", sample_page(10)); }, true},
+      // Only drive C: stands for the host's files.
+      {"OtherDrive", [](const Scratch&) { return std::string("Q:\\pages\\*.vdt"); }, false},
+      {"OnlyBlanks", [](const Scratch&) { return std::string("     "); }, false},
       {"NameOf255Bytes",
        [](const Scratch& s) { return s.file(std::string(251, 'n') + ".vdt", sample_page(5)); },
        true},

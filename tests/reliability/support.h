@@ -313,7 +313,9 @@ inline std::string random_page(std::mt19937& rng) {
         for (int i = small(rng); i >= 0; --i) p += static_cast<char>(byte(rng));
         break;
       default:
-        for (int i = 8 + small(rng) * 2; i >= 0; --i) p += static_cast<char>(0x20 + byte(rng) % 0x5F);
+        for (int i = 8 + small(rng) * 2; i >= 0; --i) {
+          p += static_cast<char>(0x20 + byte(rng) % 0x5F);
+        }
         break;
     }
   }

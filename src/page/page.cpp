@@ -2,10 +2,6 @@
 
 namespace quarmel::page {
 
-namespace {
-std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
-}  // namespace
-
 void Page::efface_ecran() {
   ecran.fill(0);
   drcs.fill(0);

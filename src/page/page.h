@@ -14,6 +14,10 @@ constexpr int kColumns = 41;  // 0..40
 constexpr int kRows = 26;     // 0..25
 constexpr std::int8_t kNoColour = 127;
 
+// A value as a signed 8-bit register holds it, wrapped as the register
+// arithmetic wraps.
+constexpr std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
+
 // One of the seven arrays. Reads outside it give the reset value and writes
 // outside it are dropped, so no register value can reach past the arrays.
 template <typename T, T Reset>

@@ -8,9 +8,9 @@
 
 namespace quarmel::render {
 
-namespace {
+using page::s8;
 
-std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
+namespace {
 
 bool is_diacritical(int car) { return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48; }
 

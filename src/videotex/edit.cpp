@@ -8,9 +8,7 @@
 
 namespace quarmel::videotex {
 
-namespace {
-std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
-}  // namespace
+using page::s8;
 
 void Decoder::repetition() {
   page::Page& p = page_;

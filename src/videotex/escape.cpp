@@ -8,13 +8,13 @@
 
 namespace quarmel::videotex {
 
+using page::s8;
+
 namespace {
 
 // Palette index of each of the eight Videotex colours, in the order of
 // ESC 0x40..0x47 (foreground) and ESC 0x50..0x57 (background).
 constexpr std::array<std::int8_t, 8> kCouleurs = {0, 4, 2, 14, 1, 5, 3, 15};
-
-std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
 
 }  // namespace
 

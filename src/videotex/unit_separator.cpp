@@ -6,9 +6,9 @@
 
 namespace quarmel::videotex {
 
-namespace {
+using page::s8;
 
-std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
+namespace {
 
 // Every US sequence starts from plain white on black, normal size.
 void reset_attributes(page::Page& p) {

@@ -31,8 +31,6 @@ std::string absolute_path(const std::string& path) {
   return (ec ? fs::path(path) : abs).lexically_normal().string();
 }
 
-constexpr std::size_t kMaskColumns = 72;  // characters the mask box holds
-
 }  // namespace
 
 Settings settings_of(const Options& options) {
@@ -81,22 +79,14 @@ void PageExporter::reset() {
 void PageExporter::show_path(const std::string& nom) {
   // As the viewer's playback shows the file it opened: the end of a path
   // too long for the box, behind the mark that it was cut.
-  platform::Graphics& gfx = sys_->graphics;
-  gfx.setfillstyle(platform::SOLID_FILL, 0);
-  gfx.floodfill(300, 75, 7);
-  gfx.setcolor(11);
-  gfx.outtextxy(32, 75,
-                shell::fit_end(runtime_.screen_text(nom), videotex::Decoder::kPathColumns));
+  sys_->decoder.show_path(
+      shell::fit_end(runtime_.screen_text(nom), videotex::Decoder::kPathColumns));
 }
 
 void PageExporter::show_directory(const std::string& absolute) {
   // The mask the viewer holds when it is started on the page's directory.
   shell::cremask(*sys_, fs::path(absolute).parent_path().string() + "/");
-  platform::Graphics& gfx = sys_->graphics;
-  gfx.setfillstyle(platform::SOLID_FILL, 0);
-  gfx.floodfill(300, 35, 7);
-  gfx.setcolor(11);
-  gfx.outtextxy(32, 35, shell::fit_end(runtime_.screen_text(sys_->shell.repnomext), kMaskColumns));
+  shell::show_mask(*sys_);
 }
 
 bool PageExporter::play_file(const std::string& path, std::string& error) {

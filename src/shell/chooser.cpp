@@ -64,11 +64,7 @@ class Chooser {
   // Shows the mask and lists its directory again; the first pass clears
   // the box.
   void list() {
-    auto& gfx = sys_.graphics;
-    gfx.setfillstyle(platform::SOLID_FILL, 0);
-    gfx.floodfill(300, 35, 7);
-    gfx.setcolor(kHighlightColour);
-    gfx.outtextxy(32, 35, fit_end(rt_.screen_text(st_.repnomext), 72));
+    show_mask(sys_);
     listing_ = list_entries(rt_, st_.repnomext);
     clear_box_ = true;
   }

@@ -1,6 +1,7 @@
 // Building the file mask: whatever part of drive, directory, name and
 // extension the text leaves out is filled in, the current drive and its
-// current directory for the first two, "*" and ".*" for the others.
+// current directory for the first two, "*" and ".*" for the others; and the
+// mask shown in its box.
 
 #include "shell/shell.h"
 
@@ -41,6 +42,15 @@ void cremask(System& sys, const std::string& masq) {
   mask += (a & platform::FILENAME) ? file : "*";
   mask += (a & platform::EXTENSION) ? ext : ".*";
   sys.shell.repnomext = mask;
+}
+
+void show_mask(System& sys) {
+  constexpr std::size_t kMaskColumns = 72;  // characters from x = 32 to 607
+  platform::Graphics& gfx = sys.graphics;
+  gfx.setfillstyle(platform::SOLID_FILL, 0);
+  gfx.floodfill(300, 35, 7);
+  gfx.setcolor(11);
+  gfx.outtextxy(32, 35, fit_end(sys.runtime.screen_text(sys.shell.repnomext), kMaskColumns));
 }
 
 }  // namespace quarmel::shell

@@ -26,6 +26,10 @@ void dessintouche(System& sys, int x, int y, const std::string& txt);
 void couleur(System& sys);
 void noiretblanc(System& sys);
 
+// Clears the mask box and shows the current mask in it, its end when it is
+// too long for the box.
+void show_mask(System& sys);
+
 // The file chooser: 27 Escape, 0 a file chosen (its path in nom), -1 a
 // directory opened (repnomext rewritten).
 int choixfichier(System& sys);

@@ -31,6 +31,9 @@ class Decoder {
   // the caller) in the path box instead of the name; the one-argument form
   // shows the runtime's screen text of `nom`, cut at the box's width.
   int lecfich(const std::string& nom, const std::string& shown);
+  // Clears the path box and shows `shown` (code page 437) in it, as lecfich
+  // does before it plays.
+  void show_path(const std::string& shown);
   // Characters of 8 pixels the path box holds from x = 32 (32 + 8 * 72 = 608).
   static constexpr std::size_t kPathColumns = 72;
   // The next byte of the open stream as 0..255, or -1 at its end.

@@ -51,13 +51,17 @@ int Decoder::lecfich(const std::string& nom) {
 int Decoder::lecfich(const std::string& nom, const std::string& shown) {
   const std::unique_ptr<platform::Stream> stream = rt_.fopen(nom, "rb");
   if (!stream) return -1;  // nothing drawn, the page untouched
-  // Clear the path box: its interior is closed by the grey inner outline.
+  show_path(shown);
+  play(*stream);
+  return 0;  // the stream closes as it goes out of scope
+}
+
+void Decoder::show_path(const std::string& shown) {
+  // The box's interior is closed by the grey inner outline.
   gfx_.setfillstyle(platform::SOLID_FILL, 0);
   gfx_.floodfill(300, 75, 7);
   gfx_.setcolor(11);
   gfx_.outtextxy(32, 75, shown);
-  play(*stream);
-  return 0;  // the stream closes as it goes out of scope
 }
 
 }  // namespace quarmel::videotex

@@ -85,10 +85,7 @@ int Renderer::g2_step(int car) {
   const int width = p.largeur == 1 ? 2 : 1;
   // A diacritical mark leaves the cursor on its own cell, so that the next
   // character is drawn over it; anything else moves on like a G0 glyph.
-  int column = p.curX;
-  if (is_diacritical(car)) column -= width;
-  column += width;
-  p.curX = s8(column);
+  if (!is_diacritical(car)) p.curX = s8(p.curX + width);
   p.testposcur();
   return Matrice::g2_slot(car).value_or(Matrice::slot(0, car));
 }

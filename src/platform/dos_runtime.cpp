@@ -4,7 +4,6 @@
 #include "platform/dos_runtime.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace quarmel::platform {
@@ -41,8 +40,6 @@ namespace {
 
 using Node = DosRuntime::Node;
 
-bool separator(char c) { return c == '\\' || c == '/'; }
-
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 std::string upper(std::string s) {
@@ -67,7 +64,7 @@ std::vector<std::string> split_names(const std::string& s) {
   std::vector<std::string> names;
   std::string cur;
   for (char c : s) {
-    if (separator(c)) {
+    if (is_separator(c)) {
       if (!cur.empty()) names.push_back(dos_name(cur));
       cur.clear();
     } else {
@@ -111,17 +108,6 @@ class DosFileStream : public Stream {
   std::size_t offset_ = 0;
 };
 
-bool read_mode(const char* mode) {
-  return mode && mode[0] == 'r' && !std::strpbrk(mode, "+wa");
-}
-
-// DOS's rule: an entry is found unless it has a hidden, system or
-// directory bit the search did not ask for; volume labels only when asked.
-bool attribute_matches(std::uint8_t entry, int wanted) {
-  if ((entry & FA_LABEL) && !(wanted & FA_LABEL)) return false;
-  return (entry & (FA_HIDDEN | FA_SYSTEM | FA_DIREC) & ~wanted) == 0;
-}
-
 }  // namespace
 
 DosRuntime::DosRuntime(Keyboard& keyboard, DosTree tree)
@@ -161,7 +147,7 @@ std::optional<DosRuntime::Place> DosRuntime::parse(const std::string& path, bool
   }
   Drive* drive = create_drive ? &ensure_drive(letter) : find_drive(letter);
   if (!drive) return std::nullopt;
-  bool absolute = !rest.empty() && separator(rest[0]);
+  bool absolute = !rest.empty() && is_separator(rest[0]);
   return Place{drive, absolute, split_names(rest)};
 }
 
@@ -245,7 +231,7 @@ bool DosRuntime::set_read_error(const std::string& path, std::size_t after) {
 }
 
 std::unique_ptr<Stream> DosRuntime::fopen(const std::string& name, const char* mode) {
-  Node* node = read_mode(mode) ? find(name) : nullptr;
+  Node* node = is_read_mode(mode) ? find(name) : nullptr;
   bool ok = node && !(node->attrib & (FA_DIREC | FA_LABEL));
   open_calls_.push_back({name, ok});
   if (!ok) return nullptr;
@@ -254,8 +240,7 @@ std::unique_ptr<Stream> DosRuntime::fopen(const std::string& name, const char* m
 
 int DosRuntime::findfirst(const std::string& pattern, ffblk* blk, int attrib) {
   std::vector<ffblk::Found> found;
-  std::size_t cut = pattern.size();
-  while (cut > 0 && !separator(pattern[cut - 1]) && !(cut == 2 && pattern[1] == ':')) --cut;
+  const std::size_t cut = pattern_directory_length(pattern);
   std::string file_pattern = dos_name(pattern.substr(cut), true);
   std::optional<Place> place;
   if (pattern.size() <= kMaxPath && !file_pattern.empty())

@@ -9,8 +9,6 @@
 namespace quarmel::platform {
 namespace {
 
-bool separator(char c) { return c == '\\' || c == '/'; }
-
 bool has_wildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
 void put(std::string* out, std::string_view part, std::size_t limit) {
@@ -33,7 +31,7 @@ int fnsplit(const PathLimits& limits, const std::string& path, std::string* driv
   }
   std::size_t last_sep = std::string_view::npos;
   for (std::size_t i = s.size(); i-- > 0;) {
-    if (separator(s[i])) {
+    if (is_separator(s[i])) {
       last_sep = i;
       break;
     }
@@ -76,7 +74,7 @@ std::string fnmerge(const std::string& drive, const std::string& dir, const std:
     path += ':';
   }
   path += dir;
-  if (!dir.empty() && !separator(dir.back())) path += '\\';
+  if (!dir.empty() && !is_separator(dir.back())) path += '\\';
   path += name;
   if (!ext.empty()) {
     if (ext[0] != '.') path += '.';

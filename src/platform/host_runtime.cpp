@@ -27,12 +27,6 @@
 namespace quarmel::platform {
 namespace {
 
-bool separator(char c) { return c == '\\' || c == '/'; }
-
-bool read_mode(const char* mode) {
-  return mode && mode[0] == 'r' && !std::strpbrk(mode, "+wa");
-}
-
 bool mentions_utf8(const char* s) {
   if (!s) return false;
   std::string t(s);
@@ -111,12 +105,6 @@ void classify(const struct stat& st, ffblk::Found& f) {
   pack_time(st.st_mtime, f);
 }
 
-// DOS's rule: an entry is found unless it has a hidden, system or
-// directory bit the search did not ask for.
-bool wanted(std::uint8_t attrib, int search) {
-  return (attrib & (FA_HIDDEN | FA_SYSTEM | FA_DIREC) & ~search) == 0;
-}
-
 bool is_root(int dirfd) {
   struct stat here, root;
   return ::fstat(dirfd, &here) == 0 && ::stat("/", &root) == 0 && here.st_dev == root.st_dev &&
@@ -132,14 +120,14 @@ std::optional<ffblk::Found> examine(int dirfd, const dirent& e, int search) {
   switch (e.d_type) {
     case DT_DIR:  // known without a stat; a directory's time is never shown
       f.attrib |= FA_DIREC;
-      if (!wanted(f.attrib, search)) return std::nullopt;
+      if (!attribute_matches(f.attrib, search)) return std::nullopt;
       return f;
     case DT_FIFO:
     case DT_SOCK:
     case DT_CHR:
     case DT_BLK:
       f.attrib |= FA_SYSTEM;
-      if (!wanted(f.attrib, search)) return std::nullopt;
+      if (!attribute_matches(f.attrib, search)) return std::nullopt;
       return f;
     default:  // regular files for their size, links and unknown types for what they are
       break;
@@ -150,7 +138,7 @@ std::optional<ffblk::Found> examine(int dirfd, const dirent& e, int search) {
   } else {
     classify(st, f);
   }
-  if (!wanted(f.attrib, search)) return std::nullopt;
+  if (!attribute_matches(f.attrib, search)) return std::nullopt;
   return f;
 }
 
@@ -215,7 +203,7 @@ std::optional<std::string> HostRuntime::host_path(const std::string& path) const
 }
 
 std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* mode) {
-  if (!read_mode(mode)) return nullptr;
+  if (!is_read_mode(mode)) return nullptr;
   std::optional<std::string> path = host_path(name);
   if (!path || path->empty()) return nullptr;
   // Non-blocking, so that a FIFO without a writer cannot hold the open;
@@ -233,8 +221,7 @@ std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* 
 }
 
 int HostRuntime::findfirst(const std::string& pattern, ffblk* blk, int attrib) {
-  std::size_t cut = pattern.size();
-  while (cut > 0 && !separator(pattern[cut - 1]) && !(cut == 2 && pattern[1] == ':')) --cut;
+  const std::size_t cut = pattern_directory_length(pattern);
   std::string file_pattern = pattern.substr(cut);
   std::optional<std::string> dir = host_path(pattern.substr(0, cut));
   std::vector<ffblk::Found> found;

@@ -1,12 +1,29 @@
-// The directory search steps shared by every runtime: a search reads its
+// What every runtime shares: the open mode it accepts, the split of a search
+// pattern and DOS's attribute rule, and the search steps: a search reads its
 // directory once at findfirst and keeps the entries found in the ffblk;
 // findnext hands them out one by one.
 
 #include "platform/runtime.h"
 
+#include <cstring>
 #include <utility>
 
 namespace quarmel::platform {
+
+bool is_read_mode(const char* mode) {
+  return mode != nullptr && mode[0] == 'r' && std::strpbrk(mode, "+wa") == nullptr;
+}
+
+std::size_t pattern_directory_length(const std::string& pattern) {
+  std::size_t cut = pattern.size();
+  while (cut > 0 && !is_separator(pattern[cut - 1]) && !(cut == 2 && pattern[1] == ':')) --cut;
+  return cut;
+}
+
+bool attribute_matches(std::uint8_t entry, int search) {
+  if ((entry & FA_LABEL) != 0 && (search & FA_LABEL) == 0) return false;
+  return (entry & (FA_HIDDEN | FA_SYSTEM | FA_DIREC) & ~search) == 0;
+}
 
 int Runtime::findnext(ffblk* blk) { return take_next(blk); }
 

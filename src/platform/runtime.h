@@ -29,6 +29,19 @@ struct PathLimits {
 constexpr PathLimits kDosLimits{2, 65, 8, 4, 80};
 constexpr PathLimits kHostLimits{2, 4095, 255, 255, 4096};
 
+// `\` and `/` both separate the parts of a path.
+constexpr bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// Whether fopen's `mode` asks for reading only ("r", "rb"; no "+", "w", "a").
+bool is_read_mode(const char* mode);
+// The length of the directory part of a search pattern: up to its last
+// separator, or past the colon of a bare drive ("C:*.VDT"); what follows is
+// the name pattern.
+std::size_t pattern_directory_length(const std::string& pattern);
+// DOS's search rule: an entry is found unless it has a hidden, system or
+// directory bit the search did not ask for; volume labels only when asked.
+bool attribute_matches(std::uint8_t entry, int search);
+
 // Splits `path` as fnsplit does (leading blanks skipped, at most
 // limits.path - 1 characters looked at, each part cut to its limit, `\`
 // and `/` both separators) and returns the flags.

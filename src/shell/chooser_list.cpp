@@ -11,8 +11,6 @@ namespace quarmel::shell {
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
 std::vector<std::string> search(platform::Runtime& rt, const std::string& pattern, int attrib) {
   std::vector<std::string> names;
   platform::ffblk blk;
@@ -55,7 +53,7 @@ bool is_directory_entry(const std::string& entry) {
 
 std::string directory_pattern(const std::string& mask) {
   for (std::size_t i = mask.size(); i-- > 1;) {
-    if (is_separator(mask[i])) return mask.substr(0, i + 1) + "*.";
+    if (platform::is_separator(mask[i])) return mask.substr(0, i + 1) + "*.";
   }
   return mask;
 }
@@ -88,13 +86,13 @@ std::optional<std::string> directory_mask(const platform::Runtime& rt, const std
   if (name == "..") {
     // Back from the second-to-last character to the nearest separator.
     for (std::size_t i = dir.size() >= 2 ? dir.size() - 1 : 0; i-- > 0;) {
-      if (is_separator(dir[i])) {
+      if (platform::is_separator(dir[i])) {
         dir.resize(i + 1);
         break;
       }
     }
   } else if (name != ".") {
-    if (!dir.empty() && !is_separator(dir.back())) dir += separator_of(dir);
+    if (!dir.empty() && !platform::is_separator(dir.back())) dir += separator_of(dir);
     dir += name;
     dir += separator_of(dir);
   }

@@ -45,7 +45,6 @@ void cremask(System& sys, const std::string& masq) {
 }
 
 void show_mask(System& sys) {
-  constexpr std::size_t kMaskColumns = 72;  // characters from x = 32 to 607
   platform::Graphics& gfx = sys.graphics;
   gfx.setfillstyle(platform::SOLID_FILL, 0);
   gfx.floodfill(300, 35, 7);

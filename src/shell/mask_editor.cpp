@@ -14,8 +14,6 @@ namespace quarmel::shell {
 namespace {
 
 constexpr int kTextX = 32, kTextY = 35, kTextColour = 11;
-// Characters the box shows from x = 32 within its inside (27..613).
-constexpr std::size_t kColumns = 72;
 
 // The text as the characters the screen shows: one byte each, or, when
 // the runtime shows names through UTF-8, one UTF-8 sequence each, so that
@@ -130,7 +128,7 @@ class MaskEditor {
   // Keeps the cursor's column inside the box, and as much of the text in
   // view as the box holds.
   void scroll() {
-    const long last = static_cast<long>(kColumns) - 1;
+    const long last = static_cast<long>(kMaskColumns) - 1;
     if (first_ > length() - last) first_ = std::max(0L, length() - last);
     if (in_ < first_) first_ = in_;
     if (in_ > first_ + last) first_ = in_ - last;
@@ -138,7 +136,7 @@ class MaskEditor {
 
   std::string visible() const {
     std::string shown;
-    for (long i = first_; i < length() && i < first_ + static_cast<long>(kColumns); ++i) {
+    for (long i = first_; i < length() && i < first_ + static_cast<long>(kMaskColumns); ++i) {
       std::string c = rt_.screen_text(sais_[static_cast<std::size_t>(i)]);
       shown += c.empty() ? '?' : c[0];
     }

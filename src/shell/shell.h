@@ -2,6 +2,7 @@
 // The viewer shell: program entry and file mask, the application screen
 // and its palettes, the file chooser and the mask entry line.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ void dessintouche(System& sys, int x, int y, const std::string& txt);
 void couleur(System& sys);
 void noiretblanc(System& sys);
 
+// Characters of 8 pixels the mask box shows from x = 32, within its inside
+// (27..613).
+constexpr std::size_t kMaskColumns = 72;
 // Clears the mask box and shows the current mask in it, its end when it is
 // too long for the box.
 void show_mask(System& sys);

@@ -2,6 +2,8 @@
 // bytes one at a time to the interpreter until the end of the file or a
 // waiting key, which is left unread for whichever loop runs next.
 
+#include <memory>
+
 #include "videotex/decoder.h"
 
 namespace quarmel::videotex {

@@ -13,7 +13,7 @@ extern "C" void on_interrupt(int) { g_interrupted = 1; }
 
 }  // namespace
 
-// Ctrl+C (and a polite kill) no longer ends the process on the spot: the
+// Ctrl+C (and a polite kill) does not end the process on the spot: the
 // keyboard gives Escape from then on, so the program leaves its loops and
 // graphics mode the way Escape makes it.
 void install_interrupt_handler() {

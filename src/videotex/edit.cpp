@@ -23,10 +23,8 @@ void Decoder::repetition() {
   const std::int8_t n = s8(count - 0x40);
   // Before any character was placed derncar holds 0, which has no glyph.
   if (p.derncar < 0x20) return;
-  for (int i = 0; i < n; ++i) {
-    renderer_.placecar(p.derncar);
-    p.testposcur();
-  }
+  // placecar brings the cursor back into the page after each character.
+  for (int i = 0; i < n; ++i) renderer_.placecar(p.derncar);
 }
 
 void Decoder::clear_to_end_of_line() {

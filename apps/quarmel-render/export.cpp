@@ -52,9 +52,8 @@ void PageExporter::reset() {
   if (!played_ || settings_.continued) return;
   played_ = false;
   page::Page& page = sys_->page;
-  page = page::Page{};
+  page = page::Page{};  // every cell at its reset value
   page.varinit();
-  page.efface_ecran();
   sys_->matrice = pristine_matrice_;
   if (settings_.area == Area::screen) {
     sys_->graphics = *pristine_graphics_;

@@ -38,9 +38,9 @@ void ListWindow::draw(platform::Graphics& gfx, const std::array<Row, kRows>& row
   }
   for (int i = 0; i < kRows; ++i) {
     const Row& row = rows[static_cast<std::size_t>(i)];
-    std::string text;
-    std::size_t offset = i == highlight ? scroll_offset(row.label.size(), ticks_) : 0;
-    text = offset == 0 ? fit_start(row.label, kWidth) : row.label.substr(offset, kWidth);
+    const std::size_t offset = i == highlight ? scroll_offset(row.label.size(), ticks_) : 0;
+    const std::string text =
+        offset == 0 ? fit_start(row.label, kWidth) : row.label.substr(offset, kWidth);
 
     auto& shown = shown_[static_cast<std::size_t>(i)];
     auto& colour = colour_[static_cast<std::size_t>(i)];

@@ -167,7 +167,7 @@ void Graphics::line(int x1, int y1, int x2, int y2) {
     std::swap(ax, bx);
     std::swap(ay, by);
   }
-  const long long major = bx - ax;      // >= 0
+  const long long major = bx - ax;  // > 0: rows and columns are drawn above
   const long long minor = distance(ay, by);
   const long long step = ay <= by ? 1 : -1;
   const long long major_max = steep ? kMaxY : kMaxX;
@@ -176,11 +176,6 @@ void Graphics::line(int x1, int y1, int x2, int y2) {
   const long long first = std::max(0LL, -ax);
   const long long last = std::min(major, major_max - ax);
   if (first > last) return;
-  if (major == 0) {
-    if (steep) fb_.set(static_cast<int>(ay), static_cast<int>(ax), colour_);
-    else fb_.set(static_cast<int>(ax), static_cast<int>(ay), colour_);
-    return;
-  }
   const long long den = 2 * major;
   const Wide num = static_cast<Wide>(2) * first * minor + major;
   long long offset = static_cast<long long>(num / den);

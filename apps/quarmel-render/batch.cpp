@@ -12,6 +12,7 @@
 
 #include "export.h"
 #include "output.h"
+#include "printable.h"
 
 namespace quarmel::exporter {
 
@@ -141,7 +142,7 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
 int run_batch(const Options& options, std::ostream& err, bool err_is_terminal) {
   const auto start = Clock::now();
   const JobList list = make_jobs(options.inputs, options.output, extension_of(options.format));
-  for (const auto& e : list.errors) err << "quarmel-render: " << e.path << ": " << e.reason << '\n';
+  for (const auto& e : list.errors) err << "quarmel-render: " << printable(e.path) << ": " << printable(e.reason) << '\n';
   const bool progress = err_is_terminal && !options.quiet;
   bool progress_shown = false;
   const std::size_t total = list.jobs.size();
@@ -152,7 +153,7 @@ int run_batch(const Options& options, std::ostream& err, bool err_is_terminal) {
   const auto report = [&](const Job& job, const Outcome& outcome) {
     if (outcome.ok) return;
     clear_progress();
-    err << "quarmel-render: " << job.input << ": " << outcome.error << '\n';
+    err << "quarmel-render: " << printable(job.input) << ": " << printable(outcome.error) << '\n';
   };
   const auto tick = [&](std::size_t done) {
     if (!progress || Clock::now() - start < std::chrono::seconds(1)) return;

@@ -7,6 +7,7 @@
 
 #include "batch.h"
 #include "options.h"
+#include "printable.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
       std::cout << version_text();
       return 0;
     case ParsedCommandLine::Action::usage_error:
-      std::cerr << "quarmel-render: " << cmd.error << '\n' << usage_text();
+      std::cerr << "quarmel-render: " << quarmel::exporter::printable(cmd.error) << '\n' << usage_text();
       return 2;
     case ParsedCommandLine::Action::run:
       break;

@@ -64,8 +64,12 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
       o.format = Format::png;
     } else if (value == "json") {
       o.format = Format::json;
+    } else if (value == "text") {
+      o.format = Format::text;
+    } else if (value == "ansi") {
+      o.format = Format::ansi;
     } else {
-      return "--format is 'png' or 'json', not '" + value + "'";
+      return "--format is 'png', 'json', 'text' or 'ansi', not '" + value + "'";
     }
   }
   return {};
@@ -127,6 +131,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     }
   }
   if (o.inputs.empty()) return usage_error("no page file or directory given");
+  if (o.output == "-" && o.inputs.size() != 1) {
+    return usage_error("-o - writes one page to standard output: give one page file, not " +
+                       std::to_string(o.inputs.size()));
+  }
   if (o.continued && o.jobs > 1) {
     return usage_error("--continue plays the files in order on one system: -j does not apply");
   }
@@ -151,7 +159,10 @@ std::string help_text() {
          "  --area screen    the whole 640 x 480 screen with the frame and path\n"
          "  --scale N        enlarge by N whole pixels, 1 to 8 (default 1)\n"
          "  --grey           the grey-scale palette\n"
+         "  -o -             one input file: write it to standard output\n"
          "  --format json    write the page model after the page as NAME.json\n"
+         "  --format text    write what each cell shows as UTF-8 text, NAME.txt\n"
+         "  --format ansi    the same text in colour for a terminal, NAME.ans\n"
          "  --continue       play the files one after another on one system, as the\n"
          "                   viewer does, without resetting the page between them\n"
          "  -j N             N pages at a time (default: the number of cores)\n"

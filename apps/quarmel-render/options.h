@@ -8,7 +8,7 @@
 namespace quarmel::exporter {
 
 enum class Area { page, screen };
-enum class Format { png, json };
+enum class Format { png, json, text, ansi };
 
 struct Options {
   Area area = Area::page;
@@ -18,7 +18,7 @@ struct Options {
   bool continued = false;  // --continue: one system for all files, in order
   bool quiet = false;
   int jobs = 0;                       // 0: the number of cores
-  std::optional<std::string> output;  // -o PATH
+  std::optional<std::string> output;  // -o PATH; "-" standard output
   std::vector<std::string> inputs;
 };
 

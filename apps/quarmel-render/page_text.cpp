@@ -77,15 +77,17 @@ bool holds_double_height(const page::Page& p, int x, int y) {
   return (p.tail.get(x, y) & 1) != 0 && (p.marks.get(x, y) & kHalves) == 0;
 }
 
-TextCell cell_at(const page::Page& p, const render::Matrice& m, int x, int y) {
+// `left` is the cell before it on the row, already told.
+TextCell cell_at(const page::Page& p, const render::Matrice& m, int x, int y,
+                 const TextCell& left) {
   TextCell cell;
   attributes_of(p, x, y, cell);
   const std::uint8_t marks = p.marks.get(x, y);
   if ((marks & page::kMarkRightHalf) != 0) {
-    // The underline of a double width runs under both halves.
-    const bool beside = (marks & page::kMarkUpperHalf) == 0 && (p.tail.get(x - 1, y) & 2) != 0;
-    cell.underline = beside && underlined(p, x - 1, y);
-    if (beside) cell.ink = colour_or(p.coul.get(x - 1, y), kWhite);
+    // Drawn with the left half, in its colour, its underline running
+    // under both.
+    cell.ink = left.ink;
+    cell.underline = left.underline;
     return cell;
   }
   if ((marks & page::kMarkUpperHalf) != 0) {
@@ -130,9 +132,11 @@ void append_code_point(std::string& out, char32_t c) {
 TextPage text_cells(const page::Page& page, const render::Matrice& matrice) {
   TextPage cells;
   for (int y = 0; y < kTextRows; ++y) {
+    TextRow& row = cells[static_cast<std::size_t>(y)];
+    TextCell border;  // column 0: nothing drawn
     for (int x = 1; x <= kTextColumns; ++x) {
-      cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x - 1)] =
-          cell_at(page, matrice, x, y);
+      const auto i = static_cast<std::size_t>(x - 1);
+      row[i] = cell_at(page, matrice, x, y, x == 1 ? border : row[i - 1]);
     }
   }
   return cells;

@@ -57,7 +57,7 @@ constexpr Mark kMarks[] = {
     {0x42, U'\u0301', U"AEIOUYaeiouy", U"\u00C1\u00C9\u00CD\u00D3\u00DA\u00DD\u00E1\u00E9\u00ED\u00F3\u00FA\u00FD"},
     {0x43, U'\u0302', U"AEIOUYaeiouy", U"\u00C2\u00CA\u00CE\u00D4\u00DB\u0176\u00E2\u00EA\u00EE\u00F4\u00FB\u0177"},
     {0x48, U'\u0308', U"AEIOUYaeiouy", U"\u00C4\u00CB\u00CF\u00D6\u00DC\u0178\u00E4\u00EB\u00EF\u00F6\u00FC\u00FF"},
-    {0x4B, U'\u0327', U"Cc", U"\u00C7\u00E7"},
+    {0x4B, U'\u0327', U"CcEe", U"\u00C7\u00E7\u0228\u0229"},
 };
 
 const Mark* mark_of(int accent) {

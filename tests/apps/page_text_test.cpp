@@ -82,6 +82,8 @@ const Case kCases[] = {
     {"double width whose right half was drawn over", kRow1 + "\x1b\x4e" "A\x1b\x4c\x1f\x41\x42z",
      1, "Az"},
     {"a row cleared to its end", kRow1 + "abcdef\x1f\x41\x43\x18", 1, "ab"},
+    {"an accented letter cleared", kRow1 + "\x19\x42" "e\x1b\x4e\x19\x42" "e\x1f\x41\x41\x18", 1, ""},
+    {"an accented double-height letter cleared", kRow5 + "\x1b\x4d\x19\x42" "e\x1f\x45\x41\x1b\x4d\x18", 4, ""},
     {"a blank downloaded character", kRow1 + "\x1b\x28\x20\x42" "A", 1, ""},
     {"a full downloaded character", page_downloading_block(), 1, "████"},
 };

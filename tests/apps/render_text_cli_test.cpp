@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "apps/render_support.h"
 #include "export.h"
@@ -92,6 +93,32 @@ TEST(RenderText, Utf8CheckerCatchesBadBytes) {
   EXPECT_TRUE(valid_utf8("a\xc3\xa9\xe2\x96\x88\xf0\x9f\xac\x80"));
   for (const char* bad : {"\xc3", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80", "\xe2\x96"}) {
     EXPECT_FALSE(valid_utf8(bad)) << bad;
+  }
+}
+
+// Whatever bytes a page holds, its text and its terminal version are 25
+// lines of UTF-8. The bytes lean on the controls, escapes and G2 codes.
+TEST(RenderText, AnyByteStreamIsTwentyFiveLinesOfUtf8) {
+  exporter::Settings text_settings, ansi_settings;
+  text_settings.format = exporter::Format::text;
+  ansi_settings.format = exporter::Format::ansi;
+  exporter::PageExporter text(text_settings), ansi(ansi_settings);
+  std::mt19937 random(19);
+  const std::string common = "\x1b\x19\x0e\x0f\x1f\x12\x18\x0c\x4d\x4e\x4f\x5d\x41\x42\x4b";
+  for (int page = 0; page < 300; ++page) {
+    std::string bytes(1 + random() % 3000, '\0');
+    for (char& c : bytes) {
+      c = random() % 3 == 0 ? common[random() % common.size()] : static_cast<char>(random());
+    }
+    for (exporter::PageExporter* e : {&text, &ansi}) {
+      e->play_bytes(bytes);
+      std::vector<std::uint8_t> out;
+      std::string error;
+      ASSERT_TRUE(e->encode(out, error)) << error;
+      const std::string s(out.begin(), out.end());
+      ASSERT_TRUE(valid_utf8(s)) << page;
+      ASSERT_EQ(std::count(s.begin(), s.end(), '\n'), 25) << page;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "export.h"
 #include "output.h"
+#include "platform/terminal.h"
 #include "printable.h"
 #include "standard_output.h"
 
@@ -149,7 +150,10 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
 }
 
 int run_batch(const Options& options, std::ostream& err, bool err_is_terminal) {
-  if (to_standard_output(options)) return export_to_stream(options, std::cout, err);
+  if (to_standard_output(options)) {
+    return export_to_stream(options, std::cout, err,
+                            platform::is_terminal(platform::StandardStream::output));
+  }
   const auto start = Clock::now();
   const JobList list = make_jobs(options.inputs, options.output, extension_of(options.format));
   for (const auto& e : list.errors) err << "quarmel-render: " << printable(e.path) << ": " << printable(e.reason) << '\n';

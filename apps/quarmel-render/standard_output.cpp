@@ -11,7 +11,8 @@ namespace quarmel::exporter {
 
 bool to_standard_output(const Options& options) { return options.output == "-"; }
 
-int export_to_stream(const Options& options, std::ostream& out, std::ostream& err) {
+int export_to_stream(const Options& options, std::ostream& out, std::ostream& err,
+                     bool out_is_terminal) {
   const std::string& input = options.inputs.front();
   const auto fail = [&](const std::string& reason, int status) {
     err << "quarmel-render: " << printable(input) << ": " << printable(reason) << '\n';
@@ -20,6 +21,9 @@ int export_to_stream(const Options& options, std::ostream& out, std::ostream& er
   std::error_code ec;
   if (std::filesystem::is_directory(input, ec)) {
     return fail("-o - writes one page to standard output, and a directory holds pages", 2);
+  }
+  if (out_is_terminal && options.format == Format::png) {
+    return fail("-o -: standard output is a terminal, and a PNG picture is no text for it", 2);
   }
   PageExporter exporter(settings_of(options));
   std::string error;

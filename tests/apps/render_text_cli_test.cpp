@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "apps/render_support.h"
 #include "export.h"
+#include "standard_output.h"
 
 namespace quarmel::testing {
 namespace {
@@ -67,6 +69,21 @@ TEST(RenderText, StandardOutputTakesOnePageOnly) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(contains(r.err, "missing")) << r.err;
+}
+
+TEST(RenderText, NoPictureIsWrittenToATerminal) {
+  TempDir t;
+  write_file(t / "page", page_text("A"));
+  exporter::Options options;
+  options.inputs = {t / "page"};
+  options.output = "-";
+  std::ostringstream out, err;
+  EXPECT_EQ(exporter::export_to_stream(options, out, err, true), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(contains(err.str(), "terminal")) << err.str();
+  options.format = exporter::Format::ansi;
+  EXPECT_EQ(exporter::export_to_stream(options, out, err, true), 0);
+  EXPECT_TRUE(contains(out.str(), "mA"));
 }
 
 // True when `s` is well-formed UTF-8 with no overlong form, surrogate or

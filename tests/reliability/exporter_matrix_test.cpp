@@ -15,6 +15,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support.h"
@@ -259,12 +260,16 @@ TEST(ExporterPictures, PagesThatDrawNothingGiveTheEmptyPagesPicture) {
   EXPECT_EQ(slurp(s / "out/nul.vdt.png"), blank);
 }
 
-// A device or a FIFO named as the picture stays what it is: the picture
-// is not renamed over it (which, for -o /dev/null run by root, would put
-// a file in the place of the device).
-TEST(ExporterPictures, ADeviceOrAFifoNamedAsThePictureIsLeftAlone) {
+// A device or a FIFO named as the picture stays what it is and gets the
+// picture written into it, as a shell's redirection would: nothing is
+// renamed over it (which, for -o /dev/null run by root, would put a file
+// in the place of the device).
+TEST(ExporterPictures, ADeviceOrAFifoNamedAsThePictureIsWrittenInto) {
   const Scratch s;
   const std::string page = s.file("page.vdt", sample_page(12));
+  ASSERT_EQ(run(exporter_binary(), {"-q", "-o", s / "page.png", page}).status, 0);
+  const std::string picture = slurp(s / "page.png");
+  fs::remove(s / "page.png");
   std::vector<std::string> targets = {s / "fifo.png"};
   ::mkfifo(targets[0].c_str(), 0644);
   if (::mknod((s / "null.png").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
@@ -273,12 +278,16 @@ TEST(ExporterPictures, ADeviceOrAFifoNamedAsThePictureIsLeftAlone) {
   for (const std::string& target : targets) {
     struct stat before {};
     ::lstat(target.c_str(), &before);
+    std::string received;
+    std::thread reader;
+    if (S_ISFIFO(before.st_mode)) reader = std::thread([&] { received = slurp(target); });
     const RunResult r = run(exporter_binary(), {"-o", target, page}, {.seconds = 20});
+    if (reader.joinable()) reader.join();
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find(page + ": cannot write " + target + ": not a regular file"),
-              std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (S_ISFIFO(before.st_mode)) {
+      EXPECT_EQ(received, picture) << target;
+    }
     struct stat after {};
     ASSERT_EQ(::lstat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode) << target;

@@ -18,6 +18,25 @@ std::string reason(int errnum) {
   return errnum != 0 ? std::generic_category().message(errnum) : std::string("write failed");
 }
 
+// Every missing directory of `dir`, from the top down: one name longer at
+// each step, so that a path thousands of levels deep costs memory for its
+// one text rather than a copy per level.
+void make_directories(const fs::path& dir, std::error_code& ec) {
+  const std::string& text = dir.native();
+  std::size_t end = text.find_first_not_of('/');
+  while (end != std::string::npos) {
+    end = text.find('/', end);
+    const std::string upto = text.substr(0, end);
+    if (!fs::is_directory(upto, ec)) {
+      ec.clear();
+      fs::create_directory(upto, ec);
+      if (ec && !fs::is_directory(upto)) return;  // another worker may have made it
+      ec.clear();
+    }
+    if (end != std::string::npos) end = text.find_first_not_of('/', end);
+  }
+}
+
 }  // namespace
 
 PictureWriter::PictureWriter() : run_(std::random_device{}()) {}
@@ -38,7 +57,7 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
   const fs::path parent = target.parent_path();
   std::error_code ec;
   if (make_parents && !parent.empty() && parent != known_directory_) {
-    fs::create_directories(parent, ec);
+    make_directories(parent, ec);
     if (ec) {
       error = "cannot create " + parent.string() + ": " + ec.message();
       return false;

@@ -66,13 +66,11 @@ class FileStream : public Stream {
 
  protected:
   bool refill() override {
-    std::size_t want = sizeof buffer_;
-    // One byte past the limit tells a file of exactly `limit` bytes from a
-    // bigger one.
-    if (limit_ != 0) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, limit_ + 1 - taken_));
+    // Whole buffers even near the limit: some pseudo-files take only reads
+    // of whole records (/proc/self/pagemap, 8 bytes).
     ssize_t n;
     do {
-      n = ::read(fd_, buffer_, want);
+      n = ::read(fd_, buffer_, sizeof buffer_);
     } while (n < 0 && errno == EINTR && !interrupted());
     if (n < 0) {
       flags |= kError;

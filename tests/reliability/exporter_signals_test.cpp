@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -94,6 +95,7 @@ TEST(ExporterSignals, AStopSignalLeavesNoTemporaryFileAndTheSummary) {
   const std::string in = make_pages(s, "in", pages);
   const auto inputs = pages_below(in);
   const int delays_ms[] = {0, 5, 20, 60, 150, 400};
+  int runs = 0, stopped_in_all = 0;
   for (const bool with_output : {true, false}) {
     for (const Stop& stop : kStops) {
       int stopped = 0;
@@ -110,6 +112,7 @@ TEST(ExporterSignals, AStopSignalLeavesNoTemporaryFileAndTheSummary) {
         ::kill(child.pid(), stop.signal);
         const RunResult r = child.wait();
         ASSERT_FALSE(r.timed_out);
+        ++runs;
         const fs::path written_in = with_output ? fs::path(out) : fs::path(in);
         EXPECT_EQ(hidden_below(written_in), std::vector<std::string>{}) << r.err;
         const std::size_t pictures = count_files(written_in, ".png");
@@ -138,9 +141,12 @@ TEST(ExporterSignals, AStopSignalLeavesNoTemporaryFileAndTheSummary) {
         EXPECT_EQ(pictures, written) << "every picture said written is there, and no other";
       }
       EXPECT_GT(stopped, 0) << stop.name << ": no run was stopped halfway";
+      stopped_in_all += stopped;
       EXPECT_EQ(pages_below(in), inputs) << "the pages were changed";
     }
   }
+  std::printf("[ figures  ] %d of %d runs of %d pages stopped halfway, no temporary file left\n",
+              stopped_in_all, runs, pages);
 }
 
 // A write that waits (a FIFO nobody reads) ends at the signal: no

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return run_batch(cmd.options, std::cerr,
                      quarmel::platform::is_terminal(quarmel::platform::StandardStream::error));
   } catch (const std::exception& e) {
-    std::cerr << "quarmel-render: " << e.what() << '\n';
+    std::cerr << "quarmel-render: " << printable(e.what()) << '\n';
     return 1;
   }
 }

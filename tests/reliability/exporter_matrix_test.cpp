@@ -324,8 +324,11 @@ TEST(ExporterInputs, ADeepTreeIsWalkedInBoundedMemory) {
   ASSERT_EQ(lines.size(), 2u) << r.err.substr(0, 2000);
   EXPECT_NE(lines[0].find("File name too long"), std::string::npos) << lines[0].substr(0, 200);
   EXPECT_EQ(lines[1].rfind("quarmel-render: 2 written, 1 failed, ", 0), 0u) << lines[1];
-  EXPECT_LT(r.max_rss_kb, base.max_rss_kb + 8 * 1024)
-      << "peak " << r.max_rss_kb << " kB against " << base.max_rss_kb << " kB";
+  // A sanitizer's quarantine keeps what was freed: its peak says nothing.
+  if (!sanitized()) {
+    EXPECT_LT(r.max_rss_kb, base.max_rss_kb + 8 * 1024)
+        << "peak " << r.max_rss_kb << " kB against " << base.max_rss_kb << " kB";
+  }
   std::printf("[ figures  ] a tree %d deep walked with a peak of %ld kB (one page: %ld kB)\n",
               depth, r.max_rss_kb, base.max_rss_kb);
 }

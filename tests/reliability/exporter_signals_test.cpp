@@ -247,6 +247,9 @@ TEST(ExporterSignals, ClosedStandardDescriptorsAreNullFromTheStart) {
   if (!fs::exists(viewer_binary())) return;
   RunOptions viewer{.cwd = s.path().string(), .closed = {0, 1, 2}};
   viewer.set["SDL_VIDEODRIVER"] = "offscreen";
+  // The libraries SDL loads keep a few allocations to the end, which a
+  // sanitizer build's leak check would count against the viewer.
+  viewer.set["ASAN_OPTIONS"] = "detect_leaks=0";
   expect_null_descriptors(viewer_binary(), {}, viewer, 0);
 }
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "export.h"
@@ -41,12 +41,13 @@ class Mailbox {
     if (wake) ready_.notify_one();
   }
 
-  // Waits up to `timeout` for job `i`; moves out its outcome when it came.
+  // Whether job `i`'s outcome came, without waiting.
   bool posted(std::size_t i) {
     std::lock_guard lock(mutex_);
     return done_[i] != 0;
   }
 
+  // Waits up to `timeout` for job `i`; moves out its outcome when it came.
   bool take(std::size_t i, Outcome& out, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     awaited_ = i;

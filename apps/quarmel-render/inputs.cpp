@@ -102,6 +102,7 @@ struct OwnFormat {
 constexpr OwnFormat kOwnFormats[] = {
     {".png", std::string_view("\x89PNG\r\n\x1a\n", 8)},
     {".json", "{\n  \"registers\": {"},
+    {".gif", "GIF89a"},  // animations
 };
 
 bool ends_with_separator(const std::string& path) {

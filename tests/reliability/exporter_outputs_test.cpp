@@ -149,10 +149,12 @@ TEST(ExporterOutputs, RunningTwiceOverItsOwnPicturesChangesNothing) {
   s.file("b.vdt", sample_page(7));
   s.file("named.png", sample_page(8));
   s.file("model.vdt", sample_page(9));
+  s.file("anim.vdt.gif", std::string("GIF89a\x40\x01\xfa\x00", 10));  // an animation's start
   const auto star = [&] { return names_in(s.path()); };  // as the shell expands `*`
   const RunResult first = run(exporter_binary(), star(), {.cwd = s.path().string()});
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(names_in(s.path()), (std::vector<std::string>{"a.vdt", "a.vdt.png", "b.vdt",
+  EXPECT_EQ(names_in(s.path()), (std::vector<std::string>{"a.vdt", "a.vdt.png", "anim.vdt.gif",
+                                                          "b.vdt",
                                                           "b.vdt.png", "model.vdt",
                                                           "model.vdt.png", "named.png",
                                                           "named.png.png"}));
@@ -166,7 +168,7 @@ TEST(ExporterOutputs, RunningTwiceOverItsOwnPicturesChangesNothing) {
   EXPECT_EQ(second.status, 0) << second.err;
   const std::vector<std::string> lines = lines_of(second.err);
   ASSERT_EQ(lines.size(), 1u) << second.err;
-  EXPECT_EQ(lines[0].rfind("quarmel-render: 4 written, 0 failed, 5 skipped, ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].rfind("quarmel-render: 4 written, 0 failed, 6 skipped, ", 0), 0u) << lines[0];
   std::map<std::string, std::string> after;
   for (const std::string& name : names_in(s.path())) after[name] = slurp(s.path() / name);
   EXPECT_EQ(after, before) << "the same pictures, nothing new";

@@ -331,6 +331,9 @@ TEST(ExporterInputs, ADeepTreeIsWalkedInBoundedMemory) {
   }
   std::printf("[ figures  ] a tree %d deep walked with a peak of %ld kB (one page: %ld kB)\n",
               depth, r.max_rss_kb, base.max_rss_kb);
+  // Both trees removed by a program that walks them by descriptors: a
+  // walk by paths here would cost this process far more than the exporter.
+  EXPECT_EQ(run("/bin/rm", {"-rf", s / "d", s / "out"}).status, 0);
 }
 
 // Pages that draw nothing, however long, give the picture of the empty

@@ -85,8 +85,8 @@ struct Stop {
 };
 constexpr Stop kStops[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
-// Each signal at several points of a run of 3 000 pages, with -o and
-// without: every run that the signal stopped leaves no temporary file,
+// Each signal at several points of a run of 3 000 pages (at once, and at
+// a tenth to nine tenths of a whole run's time), with -o and without: every run that the signal stopped leaves no temporary file,
 // says how many pages were not done before its summary and ends with
 // 128 + the signal; every picture there is whole.
 TEST(ExporterSignals, AStopSignalLeavesNoTemporaryFileAndTheSummary) {
@@ -94,7 +94,14 @@ TEST(ExporterSignals, AStopSignalLeavesNoTemporaryFileAndTheSummary) {
   const Scratch s;
   const std::string in = make_pages(s, "in", pages);
   const auto inputs = pages_below(in);
-  const int delays_ms[] = {0, 5, 20, 60, 150, 400};
+  // The points: at once, and at fractions of a whole run's time.
+  const RunResult whole = run(exporter_binary(), {"-q", "-j", "8", "-o", s / "whole", in});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  fs::remove_all(s / "whole");
+  std::vector<int> delays_ms = {0};
+  for (const double f : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    delays_ms.push_back(static_cast<int>(whole.seconds * 1000 * f));
+  }
   int runs = 0, stopped_in_all = 0;
   for (const bool with_output : {true, false}) {
     for (const Stop& stop : kStops) {

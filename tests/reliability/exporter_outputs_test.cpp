@@ -84,8 +84,12 @@ TEST(ExporterOutputs, ProcSelfFdOneIsStandardOutput) {
 // output or error, into a pipe as into a file, into /dev/null, and the
 // links and the device are still what they were afterwards.
 TEST(ExporterOutputs, DevStdoutStderrAndNullAreWrittenIntoAndStayAsTheyAre) {
-  if (::geteuid() != 0 || run("/usr/bin/unshare", {"-m", "true"}).status != 0) {
-    GTEST_SKIP() << "no private mount namespace here (needs root and unshare)";
+  // Everything the test needs, tried in a namespace of its own first;
+  // mounts made in it never reach the machine's (private propagation).
+  const std::string probe = "mount -t tmpfs quarmel-dev /dev && mknod /dev/null c 1 3";
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare") ||
+      run("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", "-c", probe}).status != 0) {
+    GTEST_SKIP() << "no private mount namespace with its own /dev here (needs root and unshare)";
   }
   const Scratch s;
   const std::string page = s.file("page.vdt", sample_page(3));
@@ -101,7 +105,8 @@ TEST(ExporterOutputs, DevStdoutStderrAndNullAreWrittenIntoAndStayAsTheyAre) {
       "'" + exporter + "' -q -o /dev/null '" + page + "'; "
       "stat -c '%F %N' /dev/stdout /dev/stderr /dev/null > '" + (s / "dev-after") + "'; "
       "ls -A /dev > '" + (s / "dev-names") + "'";
-  const RunResult r = run("/usr/bin/unshare", {"-m", "sh", "-c", script});
+  const RunResult r =
+      run("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", "-c", script});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(slurp(s / "to-file.png"), picture);
   EXPECT_EQ(slurp(s / "to-pipe.png"), picture);

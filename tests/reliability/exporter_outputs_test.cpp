@@ -103,7 +103,8 @@ TEST(ExporterOutputs, DevStdoutStderrAndNullAreWrittenIntoAndStayAsTheyAre) {
       "'" + exporter + "' -q -o /dev/stdout '" + page + "' | cat > '" + (s / "to-pipe.png") + "'; "
       "'" + exporter + "' -q -o /dev/stderr '" + page + "' 2> '" + (s / "to-stderr.png") + "'; "
       "'" + exporter + "' -q -o /dev/null '" + page + "'; "
-      "stat -c '%F %N' /dev/stdout /dev/stderr /dev/null > '" + (s / "dev-after") + "'; "
+      "{ for f in /dev/stdout /dev/stderr; do test -L $f && readlink $f; done; "
+      "test -c /dev/null && echo device; } > '" + (s / "dev-after") + "'; "
       "ls -A /dev > '" + (s / "dev-names") + "'";
   const RunResult r =
       run("/usr/bin/unshare", {"-m", "--propagation", "private", "sh", "-c", script});
@@ -111,10 +112,8 @@ TEST(ExporterOutputs, DevStdoutStderrAndNullAreWrittenIntoAndStayAsTheyAre) {
   EXPECT_EQ(slurp(s / "to-file.png"), picture);
   EXPECT_EQ(slurp(s / "to-pipe.png"), picture);
   EXPECT_EQ(slurp(s / "to-stderr.png"), picture);
-  EXPECT_EQ(slurp(s / "dev-after"),
-            "symbolic link '/dev/stdout' -> '/proc/self/fd/1'\n"
-            "symbolic link '/dev/stderr' -> '/proc/self/fd/2'\n"
-            "character special file '/dev/null'\n");
+  EXPECT_EQ(slurp(s / "dev-after"), "/proc/self/fd/1\n/proc/self/fd/2\ndevice\n")
+      << "the links and the device stay what they were";
   EXPECT_EQ(slurp(s / "dev-names"), "null\nstderr\nstdout\n") << "nothing else made in /dev";
 }
 

@@ -9,9 +9,12 @@
 #include <iostream>
 #include <mutex>
 #include <ostream>
+#include <system_error>
 #include <thread>
 
 #include "export.h"
+#include "platform/interrupt.h"
+#include "platform/keyboard.h"
 #include "output.h"
 #include "platform/terminal.h"
 #include "printable.h"
@@ -48,6 +51,12 @@ class Mailbox {
     if (wake) ready_.notify_one();
   }
 
+  // Whether job `i`'s outcome came, without waiting.
+  bool posted(std::size_t i) {
+    std::lock_guard lock(mutex_);
+    return done_[i] != 0;
+  }
+
   // Waits up to `timeout` for job `i`; moves out its outcome when it came.
   bool take(std::size_t i, Outcome& out, std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
@@ -66,6 +75,13 @@ class Mailbox {
   std::vector<char> done_;
 };
 
+// The next job to do, or none once they are all handed out or a stop
+// signal came.
+std::size_t hand_out(std::atomic<std::size_t>& next, std::size_t count) {
+  if (platform::interrupted()) return count;
+  return next.fetch_add(1);
+}
+
 void work(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
           std::atomic<std::size_t>& next, Mailbox& mailbox) {
   std::unique_ptr<PageExporter> exporter;
@@ -80,15 +96,25 @@ void work(const std::vector<Job>& jobs, const Settings& settings, bool make_pare
     return;
   }
   PictureWriter writer;
-  for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+  for (std::size_t i = hand_out(next, jobs.size()); i < jobs.size();
+       i = hand_out(next, jobs.size())) {
     Outcome outcome;
     try {
       outcome = export_one(*exporter, writer, jobs[i], make_parents);
     } catch (const std::exception& e) {
       outcome = Outcome{false, e.what()};
     }
+    outcome.interrupted = !outcome.ok && platform::interrupted();
     mailbox.post(i, std::move(outcome));
   }
+}
+
+// Counts the workers that ended, after their last result was posted.
+void work_and_sign_off(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
+                       std::atomic<std::size_t>& next, Mailbox& mailbox,
+                       std::atomic<std::size_t>& ended) {
+  work(jobs, settings, make_parents, next, mailbox);
+  ended.fetch_add(1);
 }
 
 std::string format_seconds(double s) {
@@ -124,19 +150,35 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
   const bool make_parents = options.output.has_value();
   Mailbox mailbox(jobs.size());
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> ended{0};
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) {
-    threads.emplace_back(work, std::cref(jobs), std::cref(settings), make_parents, std::ref(next),
-                         std::ref(mailbox));
+    try {
+      threads.emplace_back(work_and_sign_off, std::cref(jobs), std::cref(settings), make_parents,
+                           std::ref(next), std::ref(mailbox), std::ref(ended));
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones that started do it all
+    }
   }
+  if (threads.empty()) work(jobs, settings, make_parents, next, mailbox);
   BatchSummary summary;
   auto last_tick = start;
-  for (std::size_t reported = 0; reported < jobs.size();) {
+  std::size_t reported = 0;
+  while (reported < jobs.size()) {
     Outcome outcome;
     if (mailbox.take(reported, outcome, std::chrono::milliseconds(100))) {
-      (outcome.ok ? summary.written : summary.failed) += 1;
-      report(jobs[reported], outcome);
+      if (outcome.interrupted) {
+        ++summary.not_done;
+      } else {
+        (outcome.ok ? summary.written : summary.failed) += 1;
+        report(jobs[reported], outcome);
+      }
       ++reported;
+    } else if (platform::interrupted()) {
+      // Stopping: a worker waiting in a read or a write is woken to give
+      // up its page; once all have ended, what they never took is left.
+      if (ended.load() == threads.size() && !mailbox.posted(reported)) break;
+      for (auto& t : threads) platform::interrupt_thread(t);
     }
     const auto now = Clock::now();
     if (now - last_tick >= std::chrono::milliseconds(100)) {
@@ -144,6 +186,7 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
       tick(reported);
     }
   }
+  summary.not_done += jobs.size() - reported;
   for (auto& t : threads) t.join();
   summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return summary;
@@ -177,11 +220,19 @@ int run_batch(const Options& options, std::ostream& err, bool err_is_terminal) {
   BatchSummary summary = run_jobs(list.jobs, options, worker_count(options, total), report, tick);
   clear_progress();
   summary.failed += list.errors.size();
+  const bool stopped = platform::interrupted();
+  if (stopped) {
+    // Said even with -q: the run did not do what it was asked.
+    err << "quarmel-render: stopped by " << platform::interrupt_signal_name() << ", "
+        << summary.not_done << " of " << total << " pages not done\n";
+  }
   if (!options.quiet) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    err << "quarmel-render: " << summary.written << " written, " << summary.failed << " failed, "
-        << format_seconds(seconds) << '\n';
+    err << "quarmel-render: " << summary.written << " written, " << summary.failed << " failed, ";
+    if (!list.skipped.empty()) err << list.skipped.size() << " skipped, ";
+    err << format_seconds(seconds) << '\n';
   }
+  if (stopped) return platform::interrupt_exit_status();
   return summary.failed == 0 ? 0 : 1;
 }
 

@@ -17,11 +17,13 @@ namespace quarmel::exporter {
 struct Outcome {
   bool ok = false;
   std::string error;  // why it failed
+  bool interrupted = false;  // cut short by a stop signal: not done, not failed
 };
 
 struct BatchSummary {
   std::size_t written = 0;
   std::size_t failed = 0;
+  std::size_t not_done = 0;  // left when a stop signal came
   double seconds = 0;
 };
 
@@ -29,7 +31,10 @@ struct BatchSummary {
 Outcome export_one(class PageExporter& exporter, class PictureWriter& writer, const Job& job,
                    bool make_parents);
 
-// Runs `jobs` on `workers` threads (1 keeps them in order on one system).
+// Runs `jobs` on `workers` threads (1 keeps them in order on one system),
+// or on as many as could be started, or else on the calling thread. Once a
+// stop signal came no more jobs are handed out; the ones under way finish
+// (a read or write that waits is cut short) and are reported.
 // `report` is called from the calling thread for every job, in input order.
 // `tick` is called about ten times a second with the number of jobs
 // reported so far.

@@ -27,6 +27,13 @@ std::string open_failure(const std::string& path) {
   return "cannot be opened for reading";
 }
 
+// "16 MiB" for a limit of whole mebibytes, else the number of bytes.
+std::string size_text(std::uint64_t bytes) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 std::string absolute_path(const std::string& path) {
   std::error_code ec;
   const fs::path abs = fs::absolute(path, ec);
@@ -36,11 +43,14 @@ std::string absolute_path(const std::string& path) {
 }  // namespace
 
 Settings settings_of(const Options& options) {
-  return Settings{options.area, options.format, options.scale, options.grey, options.continued};
+  return Settings{options.area,      options.format,    options.scale,
+                  options.grey,      options.continued, options.max_size};
 }
 
 PageExporter::PageExporter(const Settings& settings)
-    : settings_(settings), runtime_(keyboard_), sys_(std::make_unique<System>(runtime_)) {
+    : settings_(settings),
+      runtime_(keyboard_, platform::HostOptions{.read_limit = settings.max_size}),
+      sys_(std::make_unique<System>(runtime_)) {
   // As the viewer starts: registers, screen, page model.
   sys_->page.varinit();
   shell::traceecran(*sys_);
@@ -90,6 +100,12 @@ void PageExporter::show_directory(const std::string& absolute) {
   shell::show_mask(*sys_);
 }
 
+bool PageExporter::too_big(const platform::Stream& stream, std::string& error) const {
+  if (!(stream.flags & platform::Stream::kTooBig)) return false;
+  error = "more than " + size_text(settings_.max_size) + ": not a page file";
+  return true;
+}
+
 bool PageExporter::play_file(const std::string& path, std::string& error) {
   const std::string absolute = absolute_path(path);
   if (absolute.find('\\') != std::string::npos) {
@@ -104,10 +120,12 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
     error = open_failure(path);
     return false;
   }
+  if (too_big(*stream, error)) return false;  // its size says so: nothing is read
   reset();
   if (settings_.area == Area::screen) show_path(nom);
   sys_->decoder.play(*stream);
   played_ = true;
+  if (too_big(*stream, error)) return false;
   if (stream->error()) {
     // A page cut short by a failing read is no page: no picture of it.
     error = "read error: the file could not be read to its end";

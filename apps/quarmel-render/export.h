@@ -26,6 +26,7 @@ struct Settings {
   int scale = 1;
   bool grey = false;
   bool continued = false;  // no reset between pages
+  std::uint64_t max_size = 0;  // the most bytes a page may have; 0: any
 };
 
 Settings settings_of(const Options& options);
@@ -58,6 +59,8 @@ class PageExporter {
   void reset();
   void show_directory(const std::string& absolute_path);
   void show_path(const std::string& nom);
+  // True, with the reason, when `stream` found its file over the size limit.
+  bool too_big(const platform::Stream& stream, std::string& error) const;
 
   Settings settings_;
   platform::Keyboard keyboard_;

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <system_error>
+
+#include "platform/file_probe.h"
 
 namespace quarmel::exporter {
 
@@ -23,53 +26,92 @@ bool ends_with_ignoring_case(const std::string& name, const std::string& tail) {
                     });
 }
 
-void walk_into(const fs::path& root, const fs::path& relative, std::vector<std::string>& found,
-               std::vector<InputError>& errors) {
+// One directory being walked: its entries in name order, and how far the
+// walk has gone through them.
+struct Level {
+  struct Entry {
+    std::string name;
+    bool directory;
+  };
+  std::vector<Entry> entries;
+  std::size_t next = 0;
+};
+
+// The entries of `dir` the walk takes: pages, and directories to go into.
+Level read_level(const fs::path& dir, std::vector<InputError>& errors) {
+  Level level;
   std::error_code ec;
-  fs::directory_iterator it(root / relative, ec);
+  fs::directory_iterator it(dir, ec);
   if (ec) {
-    errors.push_back({(root / relative).string(), ec.message()});
-    return;
+    errors.push_back({dir.string(), ec.message()});
+    return level;
   }
-  std::vector<fs::directory_entry> entries;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
-    entries.push_back(*it);
-  }
-  if (ec) errors.push_back({(root / relative).string(), ec.message()});
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
+    std::string name = it->path().filename().string();
     if (is_skipped_name(name)) continue;
-    const fs::path rel = relative / name;
     std::error_code kind_ec;
-    if (entry.is_symlink(kind_ec)) {
+    if (it->is_symlink(kind_ec)) {
       // A link to a file counts as that file; a link to a directory is not
       // followed, so that no link can lead the walk round in a loop.
-      if (entry.is_regular_file(kind_ec)) found.push_back(rel.string());
-    } else if (entry.is_directory(kind_ec)) {
-      walk_into(root, rel, found, errors);
-    } else if (entry.is_regular_file(kind_ec)) {
-      found.push_back(rel.string());
+      if (it->is_regular_file(kind_ec)) level.entries.push_back({std::move(name), false});
+    } else if (it->is_directory(kind_ec)) {
+      level.entries.push_back({std::move(name), true});
+    } else if (it->is_regular_file(kind_ec)) {
+      level.entries.push_back({std::move(name), false});
     }
   }
+  if (ec) errors.push_back({dir.string(), ec.message()});
+  std::sort(level.entries.begin(), level.entries.end(),
+            [](const auto& a, const auto& b) { return a.name < b.name; });
+  return level;
+}
+
+// Depth first, in name order, without recursion: what is held is one list
+// of names per level and the one relative path, so that a tree thousands
+// of levels deep costs memory for its names only.
+void walk_tree(const fs::path& root, std::vector<std::string>& found,
+               std::vector<InputError>& errors) {
+  std::vector<Level> levels;
+  levels.push_back(read_level(root, errors));
+  fs::path relative;
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.entries.size()) {
+      levels.pop_back();
+      relative = relative.parent_path();
+      continue;
+    }
+    const Level::Entry& entry = level.entries[level.next++];
+    if (!entry.directory) {
+      found.push_back((relative / entry.name).string());
+      continue;
+    }
+    relative /= entry.name;
+    levels.push_back(read_level(root / relative, errors));
+  }
+}
+
+// The exporter's own outputs, known by their first bytes: a name with one
+// of its extensions named on the command line is skipped when it holds
+// what the exporter writes, and played when it is a page after all.
+struct OwnFormat {
+  const char* extension;
+  std::string_view signature;
+};
+constexpr OwnFormat kOwnFormats[] = {
+    {".png", std::string_view("\x89PNG\r\n\x1a\n", 8)},
+    {".json", "{\n  \"registers\": {"},
+    {".gif", "GIF89a"},  // animations
+};
+
+bool ends_with_separator(const std::string& path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
 
 bool is_directory(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
-}
-
-// The directory entry a path names: the same for two spellings of it, its
-// directory's links resolved. A picture renamed over an entry replaces
-// that entry only, so this is what must never be an input's.
-std::string entry_identity(const fs::path& path) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec).lexically_normal();
-  fs::path dir = fs::weakly_canonical(absolute.parent_path(), ec);
-  if (ec) dir = absolute.parent_path();
-  return (dir / absolute.filename()).string();
 }
 
 std::string lexical_identity(const fs::path& path) {
@@ -91,8 +133,17 @@ std::string picture_name(const std::string& name, const std::string& extension) 
 
 std::vector<std::string> walk_directory(const std::string& dir, std::vector<InputError>& errors) {
   std::vector<std::string> found;
-  walk_into(fs::path(dir), fs::path(), found, errors);
+  walk_tree(fs::path(dir), found, errors);
   return found;
+}
+
+bool is_own_output(const std::string& path) {
+  for (const OwnFormat& format : kOwnFormats) {
+    if (!ends_with_ignoring_case(path, format.extension)) continue;
+    const std::string head = platform::file_head(path, format.signature.size());
+    if (head == format.signature) return true;
+  }
+  return false;
 }
 
 JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<std::string>& output,
@@ -100,13 +151,20 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
   JobList list;
   // Where a picture goes inside the -o directory, or next to the page.
   std::vector<std::pair<std::string, std::string>> wanted;  // input, output
-  const bool single_file = inputs.size() == 1 && !is_directory(inputs[0]);
+  // -o names the picture of the one page given, unless it is a directory
+  // or ends with a separator, which says it is one.
+  const bool single_file = inputs.size() == 1 && !is_directory(inputs[0]) && output &&
+                           !is_directory(*output) && !ends_with_separator(*output);
   for (const auto& input : inputs) {
     if (!is_directory(input)) {
+      if (is_own_output(input)) {
+        list.skipped.push_back(input);
+        continue;
+      }
       std::string out;
       if (!output) {
         out = picture_name(input, extension);
-      } else if (single_file && !is_directory(*output)) {
+      } else if (single_file) {
         out = *output;
       } else {
         out = (fs::path(*output) / picture_name(fs::path(input).filename().string(), extension))
@@ -123,21 +181,24 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
           (base.parent_path() / picture_name(base.filename().string(), extension)).string());
     }
   }
-  // A directory walk takes no picture, so only a file named on the command
-  // line can share its entry with a picture: those are looked up on disk,
-  // and only for pictures of the same name.
-  std::set<std::string> named_ids, named_names;
-  for (const auto& input : inputs) {
-    if (is_directory(input)) continue;
-    named_ids.insert(entry_identity(input));
-    named_names.insert(fs::path(input).filename().string());
+  // An input is never written, whatever name leads to it: every picture
+  // that is already there is looked up by the file it leads to (links
+  // followed, as the writer follows them), against the file of every input.
+  std::set<platform::FileIdentity> input_files;
+  for (const auto& [in, out] : wanted) {
+    if (const auto id = platform::file_identity(in)) input_files.insert(*id);
   }
   std::map<std::string, std::string> taken;  // picture -> its page
   for (auto& [in, out] : wanted) {
-    if (named_names.count(fs::path(out).filename().string()) != 0 &&
-        named_ids.count(entry_identity(out)) != 0) {
+    const auto out_file = platform::file_identity(out);
+    if (out_file && input_files.count(*out_file) != 0) {
       list.errors.push_back({in, "its picture " + out + " would overwrite an input"});
-    } else if (auto [it, fresh] = taken.emplace(lexical_identity(out), in); !fresh) {
+      continue;
+    }
+    const std::string key = out_file ? "file " + std::to_string(out_file->device) + ":" +
+                                           std::to_string(out_file->inode)
+                                     : lexical_identity(out);
+    if (auto [it, fresh] = taken.emplace(key, in); !fresh) {
       list.errors.push_back({in, "its picture " + out + " is already that of " + it->second});
     } else {
       list.jobs.push_back({std::move(in), std::move(out)});

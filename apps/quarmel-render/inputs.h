@@ -23,11 +23,19 @@ struct InputError {
 struct JobList {
   std::vector<Job> jobs;
   std::vector<InputError> errors;
+  // Named inputs that are the exporter's own outputs (an earlier run's
+  // pictures, given again by `*`): neither played nor failed.
+  std::vector<std::string> skipped;
 };
 
 // True for a name the walk of a directory leaves out: hidden, or a picture
 // or page model this program writes.
 bool is_skipped_name(const std::string& name);
+
+// True for a file named on the command line that is one of this program's
+// outputs: a name with the extension of a format it writes, holding the
+// first bytes that format starts with.
+bool is_own_output(const std::string& path);
 
 // The name of the picture of `name`: the whole name with `extension`
 // (".png", ".json", ".txt" or ".ans") appended, so that no two pages share a picture.
@@ -39,8 +47,10 @@ std::string picture_name(const std::string& name, const std::string& extension);
 std::vector<std::string> walk_directory(const std::string& dir, std::vector<InputError>& errors);
 
 // Turns the inputs into jobs: a directory gives its pages, anything else is
-// taken as a page file (it fails when it is read if it is none). `output`
-// is the -o path; `extension` that of the pictures.
+// taken as a page file (it fails when it is read if it is none), unless it
+// is one of this program's outputs. `output` is the -o path (a directory
+// when it ends with a separator); `extension` that of the pictures. No job
+// writes a file that is one of the inputs, by whatever name.
 JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<std::string>& output,
                   const std::string& extension);
 

@@ -8,10 +8,17 @@
 #include "batch.h"
 #include "options.h"
 #include "printable.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   using namespace quarmel::exporter;
+  // A closed standard error would be taken by the first picture opened,
+  // and the messages would land inside it.
+  if (!quarmel::platform::open_standard_streams()) return 1;
+  // A reader of the messages that goes away (| head) stops nothing.
+  quarmel::platform::ignore_broken_pipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParsedCommandLine cmd = parse_command_line(args);
   switch (cmd.action) {
@@ -27,11 +34,12 @@ int main(int argc, char** argv) {
     case ParsedCommandLine::Action::run:
       break;
   }
+  quarmel::platform::install_interrupt_handler();
   try {
     return run_batch(cmd.options, std::cerr,
                      quarmel::platform::is_terminal(quarmel::platform::StandardStream::error));
   } catch (const std::exception& e) {
-    std::cerr << "quarmel-render: " << e.what() << '\n';
+    std::cerr << "quarmel-render: " << printable(e.what()) << '\n';
     return 1;
   }
 }

@@ -35,7 +35,7 @@ std::pair<std::string, std::optional<std::string>> split_long(const std::string&
 
 bool takes_value(const std::string& name) {
   return name == "-o" || name == "--output" || name == "-j" || name == "--jobs" ||
-         name == "--area" || name == "--scale" || name == "--format";
+         name == "--area" || name == "--scale" || name == "--format" || name == "--max-size";
 }
 
 // Applies one option that takes a value; an error message, or empty.
@@ -47,6 +47,14 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
     const auto n = number_in(value, 1, 1024);
     if (!n) return "-j needs a number of jobs from 1 to 1024, not '" + value + "'";
     o.jobs = *n;
+  } else if (name == "--max-size") {
+    std::uint64_t n = 0;
+    const char* end = value.data() + value.size();
+    auto [ptr, ec] = std::from_chars(value.data(), end, n);
+    if (value.empty() || ec != std::errc() || ptr != end || n == 0) {
+      return "--max-size needs a number of bytes from 1 up, not '" + value + "'";
+    }
+    o.max_size = n;
   } else if (name == "--scale") {
     const auto n = number_in(value, 1, 8);
     if (!n) return "--scale needs a whole number from 1 to 8, not '" + value + "'";
@@ -154,7 +162,8 @@ std::string help_text() {
          "\n"
          "  -o PATH          one input file: the output file; otherwise a directory\n"
          "                   (created if needed) holding the pictures, directories\n"
-         "                   in the same relative layout. Default: next to each page\n"
+         "                   in the same relative layout (always one when PATH ends\n"
+         "                   with /). Default: next to each page\n"
          "  -o -             one input file: write it to standard output\n"
          "  --area page      the page and its status row, 320 x 250 (default)\n"
          "  --area screen    the whole 640 x 480 screen with the frame and path\n"
@@ -166,6 +175,7 @@ std::string help_text() {
          "  --continue       play the files one after another on one system, as the\n"
          "                   viewer does, without resetting the page between them\n"
          "  -j N             N pages at a time (default: the number of cores)\n"
+         "  --max-size BYTES a file longer than this is no page (default 16 MiB)\n"
          "  -q, --quiet      no progress line and no summary\n"
          "  -h, --help       this text\n"
          "  -V, --version    the version\n"

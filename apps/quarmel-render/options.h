@@ -1,6 +1,7 @@
 #pragma once
 // The command line of quarmel-render: what to export, how, and where.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct Options {
   bool continued = false;  // --continue: one system for all files, in order
   bool quiet = false;
   int jobs = 0;                       // 0: the number of cores
+  // --max-size: a file with more bytes is no page file and is not played
+  // to its end (a pseudo-file can be endless).
+  std::uint64_t max_size = std::uint64_t{16} << 20;
   std::optional<std::string> output;  // -o PATH; "-" standard output
   std::vector<std::string> inputs;
 };

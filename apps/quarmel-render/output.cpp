@@ -5,6 +5,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/file_probe.h"
+
 namespace quarmel::exporter {
 
 namespace fs = std::filesystem;
@@ -14,6 +16,25 @@ namespace {
 // The C library's words for a failed open or write, when it left any.
 std::string reason(int errnum) {
   return errnum != 0 ? std::generic_category().message(errnum) : std::string("write failed");
+}
+
+// Every missing directory of `dir`, from the top down: one name longer at
+// each step, so that a path thousands of levels deep costs memory for its
+// one text rather than a copy per level.
+void make_directories(const fs::path& dir, std::error_code& ec) {
+  const std::string& text = dir.native();
+  std::size_t end = text.find_first_not_of('/');
+  while (end != std::string::npos) {
+    end = text.find('/', end);
+    const std::string upto = text.substr(0, end);
+    if (!fs::is_directory(upto, ec)) {
+      ec.clear();
+      fs::create_directory(upto, ec);
+      if (ec && !fs::is_directory(upto)) return;  // another worker may have made it
+      ec.clear();
+    }
+    if (end != std::string::npos) end = text.find_first_not_of('/', end);
+  }
 }
 
 }  // namespace
@@ -36,22 +57,54 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
   const fs::path parent = target.parent_path();
   std::error_code ec;
   if (make_parents && !parent.empty() && parent != known_directory_) {
-    fs::create_directories(parent, ec);
+    make_directories(parent, ec);
     if (ec) {
       error = "cannot create " + parent.string() + ": " + ec.message();
       return false;
     }
     known_directory_ = parent;
   }
-  // A picture replaces a picture (or a link, which the rename replaces
-  // and does not follow), never a device, a FIFO or a socket: renaming
-  // over /dev/null would put a file in its place.
-  const fs::file_status existing = fs::symlink_status(target, ec);
-  if (!ec && fs::exists(existing) && !fs::is_regular_file(existing) &&
-      !fs::is_symlink(existing) && !fs::is_directory(existing)) {
-    error = "cannot write " + path + ": not a regular file";
+  // What is no regular file (a FIFO, a terminal, /dev/null, a pipe behind
+  // /dev/stdout) is written straight into, as a shell's redirection does:
+  // renaming over it would put a file in its place.
+  if (platform::output_kind(path) == platform::OutputKind::other) {
+    std::string why;
+    if (platform::write_into(path, bytes, why)) return true;
+    error = "cannot write " + path + ": " + why;
     return false;
   }
+  // A link is followed and never replaced: the picture replaces the file
+  // it leads to, or is made where a dangling one points.
+  const std::optional<fs::path> file = followed(target);
+  if (!file) {
+    error = "cannot write " + path + ": its link cannot be followed";
+    return false;
+  }
+  return replace(*file, path, bytes, error);
+}
+
+std::optional<fs::path> PictureWriter::followed(const fs::path& path) {
+  constexpr int kMaxLinks = 40;  // as many as the system follows in one name
+  fs::path p = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+      // A link that leads to no name of its file (one of /proc's, to a
+      // file deleted since) cannot be followed by its text.
+      const auto want = platform::file_identity(path.string());
+      if (want && want != platform::file_identity(p.string())) return std::nullopt;
+      return p;
+    }
+    const fs::path link = fs::read_symlink(p, ec);
+    if (ec) return std::nullopt;
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  return std::nullopt;
+}
+
+bool PictureWriter::replace(const fs::path& target, const std::string& path,
+                            const std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
   const fs::path temporary = temporary_beside(target);
   {
     errno = 0;

@@ -1,10 +1,13 @@
 #pragma once
 // Writing pictures so that a failed write never leaves half of one: the
 // bytes go to a temporary file beside the picture, which is then renamed
-// over it.
+// over it. A link named as the picture is followed, never replaced; what
+// is no regular file (a FIFO, a terminal, a device) is written straight
+// into.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +19,22 @@ class PictureWriter {
  public:
   PictureWriter();
 
-  // Writes `bytes` to `path`, replacing what is there. With `make_parents`,
-  // missing directories above it are created first. False, with the reason,
-  // when it could not be written; nothing is left behind then.
+  // Writes `bytes` to `path`, replacing the regular file there (or the
+  // one a link there leads to), or writing into what is no regular file.
+  // With `make_parents`, missing directories above it are created first.
+  // False, with the reason, when it could not be written; nothing is left
+  // behind then.
   bool write(const std::string& path, const std::vector<std::uint8_t>& bytes, bool make_parents,
              std::string& error);
 
  private:
+  // `path` with its links followed by their text; nothing for a loop, or a
+  // link whose text does not lead to the file it stands for.
+  static std::optional<std::filesystem::path> followed(const std::filesystem::path& path);
+  // Writes a temporary file beside `target` and renames it over `target`;
+  // `path` is the name the messages give.
+  bool replace(const std::filesystem::path& target, const std::string& path,
+               const std::vector<std::uint8_t>& bytes, std::string& error);
   std::filesystem::path temporary_beside(const std::filesystem::path& path);
 
   std::filesystem::path known_directory_;

@@ -1,12 +1,11 @@
 #pragma once
-// Names as the exporter's messages show them. A file name is any bytes; the
-// control characters among them (escape sequences included) would act on
-// the terminal instead of being read, so they are shown as \xNN.
+// Names as the exporter's messages show them: control characters as \xNN,
+// as the viewer shows them too.
 
-#include <string>
+#include "shell/printable.h"
 
 namespace quarmel::exporter {
 
-std::string printable(const std::string& name);
+using shell::printable;
 
 }  // namespace quarmel::exporter

@@ -11,6 +11,7 @@
 
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "shell/shell.h"
 #include "shell/system.h"
 
@@ -67,6 +68,10 @@ struct Viewer {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed standard stream would be taken by the next file opened; with
+  // none left to say so, the program cannot run safely.
+  if (!platform::open_standard_streams()) return 1;
+  platform::ignore_broken_pipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
   platform::install_interrupt_handler();
   try {

@@ -54,25 +54,34 @@ bool decide_console_utf8() {
   return locale_is_utf8();
 }
 
-// A regular file read through a buffer with plain read(2).
+// A regular file read through a buffer with plain read(2), up to `limit`
+// bytes (0: any number). A read that a stop signal interrupts ends the
+// stream as a failed read; any other interrupted read is made again.
 class FileStream : public Stream {
  public:
-  explicit FileStream(int fd) : fd_(fd) {}
+  FileStream(int fd, std::uint64_t limit) : fd_(fd), limit_(limit) {}
   ~FileStream() override { ::close(fd_); }
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
 
  protected:
   bool refill() override {
+    // Whole buffers even near the limit: some pseudo-files take only reads
+    // of whole records (/proc/self/pagemap, 8 bytes).
     ssize_t n;
     do {
       n = ::read(fd_, buffer_, sizeof buffer_);
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && errno == EINTR && !interrupted());
     if (n < 0) {
       flags |= kError;
       return false;
     }
     if (n == 0) return false;
+    taken_ += static_cast<std::uint64_t>(n);
+    if (limit_ != 0 && taken_ > limit_) {
+      flags |= kError | kTooBig;
+      return false;
+    }
     buf_ = buffer_;
     len_ = static_cast<std::size_t>(n);
     return true;
@@ -80,6 +89,8 @@ class FileStream : public Stream {
 
  private:
   int fd_;
+  std::uint64_t limit_;
+  std::uint64_t taken_ = 0;
   std::uint8_t buffer_[16384];
 };
 
@@ -206,18 +217,27 @@ std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* 
   if (!is_read_mode(mode)) return nullptr;
   std::optional<std::string> path = host_path(name);
   if (!path || path->empty()) return nullptr;
-  // Non-blocking, so that a FIFO without a writer cannot hold the open;
-  // only a regular file is kept.
+  // Looked at first: opening a device can act on it (a watchdog arms, a
+  // serial line resets), so only what is a regular file now is opened.
+  // Non-blocking, so that what became a FIFO since cannot hold the open;
+  // looked at again on the descriptor, since the name may have changed.
+  struct stat st;
+  if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;
-  struct stat st;
   int fl = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 ||
       ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<FileStream>(fd);
+  auto stream = std::make_unique<FileStream>(fd, options_.read_limit);
+  // A file that says it is too big is not read at all. Pseudo-files say
+  // 0 and are stopped by counting instead.
+  if (options_.read_limit != 0 && static_cast<std::uint64_t>(st.st_size) > options_.read_limit) {
+    stream->flags |= Stream::kError | Stream::kTooBig;
+  }
+  return stream;
 }
 
 int HostRuntime::findfirst(const std::string& pattern, ffblk* blk, int attrib) {

@@ -2,9 +2,11 @@
 // The runtime services over the host's file system. One drive, C:, stands
 // for the host's root directory; paths take `\` or `/`; names are kept
 // whole, long and in their own case; wildcards match as DOS matches them,
-// ignoring case; only regular files open, and nothing ever blocks on a
+// ignoring case; only regular files open (a name is looked at before it is
+// opened, so that no device is ever opened), and nothing ever blocks on a
 // FIFO or a device.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,9 @@ struct HostOptions {
   // Whether standard output takes UTF-8. Unset: decided from the locale and
   // whether standard output is a terminal (UTF-8 when it is not one).
   std::optional<bool> console_utf8 = {};
+  // The most bytes a stream reads from one file; a file with more fails
+  // with Stream::kTooBig. 0: no limit (the viewer plays any size).
+  std::uint64_t read_limit = 0;
 };
 
 class HostRuntime : public Runtime {

@@ -84,8 +84,8 @@ class Keyboard {
   unsigned stride_ = 0;
 };
 
-// Ctrl+C in the terminal (and SIGTERM): installed by the viewer, read by
-// every keyboard.
+// Ctrl+C in the terminal (and SIGTERM, SIGHUP): installed by both programs,
+// read by every keyboard (platform/interrupt.h tells which signal came).
 void install_interrupt_handler();
 bool interrupted();
 // Forgets an interrupt: for tests that raise one.

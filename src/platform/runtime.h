@@ -60,6 +60,9 @@ class Stream {
  public:
   static constexpr int kEof = 0x20;  // bit of `flags`: the end was read
   static constexpr int kError = 0x10;
+  // Set with kError: the source holds more than the reader was allowed to
+  // take (the exporter's size limit).
+  static constexpr int kTooBig = 0x40;
 
   virtual ~Stream() = default;
   // The next byte as 0..255, or -1 at the end (setting kEof) or on a read

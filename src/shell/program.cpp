@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "platform/graphics.h"
+#include "shell/printable.h"
 #include "shell/shell.h"
 
 namespace quarmel::shell {
@@ -82,7 +83,8 @@ int quarmel_main(System& sys, const std::vector<std::string>& args, std::ostream
   } catch (const ProgramExit& e) {
     if (sys.graphics.graphresult() != platform::grOk) {
       const std::string& why = sys.graphics.error();
-      err << "quarmel: " << (why.empty() ? "cannot enter the graphics mode" : why) << '\n';
+      err << "quarmel: " << printable(why.empty() ? "cannot enter the graphics mode" : why)
+          << '\n';
     }
     leave_graphics(sys);
     return e.status;

@@ -1,5 +1,6 @@
-// Pages far bigger than any real one: the exporter plays them to their end
-// with its memory as flat as for a page of a few bytes, and the viewer
+// Pages far bigger than any real one: the exporter, its size limit raised,
+// plays them to their end with its memory as flat as for a page of a few
+// bytes, and the viewer
 // stops one at the first key. 200 MB in the normal build; 20 MB under a
 // sanitizer or with QUARMEL_SHORT=1.
 
@@ -44,7 +45,9 @@ TEST(BigPages, TheExporterPlaysAHugePageToItsEndWithFlatMemory) {
   const std::string big = write_repeated(s, "big.vdt", sparse_block(), big_size());
   const RunResult base = run(exporter_binary(), {"-q", "-o", s / "small.png", small});
   ASSERT_EQ(base.status, 0) << base.err;
-  const RunResult r = run(exporter_binary(), {"-q", "-o", s / "big.png", big}, {.seconds = 120});
+  const RunResult r = run(exporter_binary(),
+                          {"-q", "--max-size", std::to_string(big_size()), "-o", s / "big.png", big},
+                          {.seconds = 120});
   ASSERT_FALSE(r.timed_out) << r.seconds << " s";
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");

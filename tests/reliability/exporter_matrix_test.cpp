@@ -12,9 +12,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support.h"
@@ -174,6 +177,17 @@ const std::vector<Case>& cases() {
          return one(dir);
        },
        1, root() ? 3u : 2u, {"read error"}},
+      // Pseudo-files that never end, and a file over the size limit: not
+      // played to their end, named with the reason.
+      {"PseudoFileWithoutEnd", [](const Scratch&) { return one("/proc/self/pagemap"); }, 1, 0,
+       {"more than 16 MiB: not a page file"}},
+      {"OverTheSizeLimit",
+       [](const Scratch& s) {
+         const std::string p = s.file("huge.vdt", sample_page(14));
+         fs::resize_file(p, (std::uintmax_t{16} << 20) + 1);  // sparse: nothing is written
+         return std::vector<std::string>{p, s.file("fine.vdt", sample_page(15))};
+       },
+       1, 1, {"more than 16 MiB: not a page file"}},
       {"FolderOf5000Pages",
        [](const Scratch& s) {
          const std::string dir = s.folder("many");
@@ -242,6 +256,86 @@ TEST_P(ExporterMatrix, EndsInTimeWithItsStatusPicturesAndMessages) {
 INSTANTIATE_TEST_SUITE_P(BadInputs, ExporterMatrix, ::testing::ValuesIn(cases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A FIFO named as a page is never opened: a writer waiting on it would
+// come through at the first open, even a non-blocking one for reading.
+TEST(ExporterInputs, AFifoNamedAsAPageIsNeverOpened) {
+  const Scratch s;
+  const std::string fifo = s / "pipe.vdt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::atomic<bool> releasing{false}, opened_early{false};
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);  // waits for a reader
+    opened_early = !releasing;
+    if (fd >= 0) ::close(fd);
+  });
+  const RunResult r = run(exporter_binary(), {"-o", s / "out.png", fifo}, {.seconds = 20});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a woken writer has run by now
+  releasing = true;
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(reader);
+  EXPECT_FALSE(opened_early) << "the exporter opened the FIFO";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+}
+
+// `quarmel-render /proc/self`: every pseudo-file is read up to the size
+// limit at most, and the run ends in a few seconds.
+TEST(ExporterInputs, TheProcessesOwnProcFolderEndsInTime) {
+  const Scratch s;
+  const RunResult r = run(exporter_binary(), {"-o", s / "out", "/proc/self"}, {.seconds = 60});
+  ASSERT_FALSE(r.timed_out) << r.seconds << " s";
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("/proc/self/pagemap: more than 16 MiB: not a page file"),
+            std::string::npos)
+      << r.err.substr(0, 2000);
+}
+
+// A chain of directories 5 000 deep: walked without a copy of the path
+// per level, so that memory stays near that of a single page. The pages
+// whose path the system still takes are played; where the path becomes
+// longer than the system takes, the walk says so once.
+TEST(ExporterInputs, ADeepTreeIsWalkedInBoundedMemory) {
+  const Scratch s;
+  const int depth = short_runs() ? 2500 : 5000;
+  int fd = ::open(s.path().c_str(), O_RDONLY | O_DIRECTORY);
+  const std::string page = sample_page(16);
+  for (int i = 0; i < depth && fd >= 0; ++i) {
+    if (i == 100 || i == 1500) {
+      const int file = ::openat(fd, "page.vdt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      EXPECT_EQ(::write(file, page.data(), page.size()), static_cast<ssize_t>(page.size()));
+      ::close(file);
+    }
+    ::mkdirat(fd, "d", 0755);
+    const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::string flat = s.file("flat/page.vdt", page);
+  const RunResult base = run(exporter_binary(), {"-o", s / "flat-out", s / "flat"});
+  ASSERT_EQ(base.status, 0) << base.err;
+  const RunResult r = run(exporter_binary(), {"-o", s / "out", s / "d"}, {.seconds = 60});
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_EQ(lines.size(), 2u) << r.err.substr(0, 2000);
+  EXPECT_NE(lines[0].find("File name too long"), std::string::npos) << lines[0].substr(0, 200);
+  EXPECT_EQ(lines[1].rfind("quarmel-render: 2 written, 1 failed, ", 0), 0u) << lines[1];
+  // A sanitizer's quarantine keeps what was freed: its peak says nothing.
+  if (!sanitized()) {
+    EXPECT_LT(r.max_rss_kb, base.max_rss_kb + 8 * 1024)
+        << "peak " << r.max_rss_kb << " kB against " << base.max_rss_kb << " kB";
+  }
+  std::printf("[ figures  ] a tree %d deep walked with a peak of %ld kB (one page: %ld kB)\n",
+              depth, r.max_rss_kb, base.max_rss_kb);
+  // Both trees removed by a program that walks them by descriptors: a
+  // walk by paths here would cost this process far more than the exporter.
+  EXPECT_EQ(run("/bin/rm", {"-rf", s / "d", s / "out"}).status, 0);
+}
+
 // Pages that draw nothing, however long, give the picture of the empty
 // page: the byte 0xFF and the end of a file are ignored alike.
 TEST(ExporterPictures, PagesThatDrawNothingGiveTheEmptyPagesPicture) {
@@ -259,12 +353,16 @@ TEST(ExporterPictures, PagesThatDrawNothingGiveTheEmptyPagesPicture) {
   EXPECT_EQ(slurp(s / "out/nul.vdt.png"), blank);
 }
 
-// A device or a FIFO named as the picture stays what it is: the picture
-// is not renamed over it (which, for -o /dev/null run by root, would put
-// a file in the place of the device).
-TEST(ExporterPictures, ADeviceOrAFifoNamedAsThePictureIsLeftAlone) {
+// A device or a FIFO named as the picture stays what it is and gets the
+// picture written into it, as a shell's redirection would: nothing is
+// renamed over it (which, for -o /dev/null run by root, would put a file
+// in the place of the device).
+TEST(ExporterPictures, ADeviceOrAFifoNamedAsThePictureIsWrittenInto) {
   const Scratch s;
   const std::string page = s.file("page.vdt", sample_page(12));
+  ASSERT_EQ(run(exporter_binary(), {"-q", "-o", s / "page.png", page}).status, 0);
+  const std::string picture = slurp(s / "page.png");
+  fs::remove(s / "page.png");
   std::vector<std::string> targets = {s / "fifo.png"};
   ::mkfifo(targets[0].c_str(), 0644);
   if (::mknod((s / "null.png").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
@@ -273,12 +371,16 @@ TEST(ExporterPictures, ADeviceOrAFifoNamedAsThePictureIsLeftAlone) {
   for (const std::string& target : targets) {
     struct stat before {};
     ::lstat(target.c_str(), &before);
+    std::string received;
+    std::thread reader;
+    if (S_ISFIFO(before.st_mode)) reader = std::thread([&] { received = slurp(target); });
     const RunResult r = run(exporter_binary(), {"-o", target, page}, {.seconds = 20});
+    if (reader.joinable()) reader.join();
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find(page + ": cannot write " + target + ": not a regular file"),
-              std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (S_ISFIFO(before.st_mode)) {
+      EXPECT_EQ(received, picture) << target;
+    }
     struct stat after {};
     ASSERT_EQ(::lstat(target.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode) << target;

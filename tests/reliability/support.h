@@ -125,6 +125,9 @@ struct RunOptions {
   std::string cwd = {};           // working directory; empty: this one
   std::vector<std::string> unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   std::map<std::string, std::string> set = {};
+  std::vector<int> closed = {};  // standard descriptors the program starts without
+  // Resource limits set before the program starts (RLIMIT_AS, ...).
+  std::vector<std::pair<int, rlim_t>> limits = {};
 };
 
 // A program started with no standard input, its standard output and error
@@ -144,6 +147,14 @@ class Child {
       ::dup2(in, 0);
       ::dup2(out, 1);
       ::dup2(err, 2);
+      for (const int fd : {in, out, err}) {
+        if (fd > 2) ::close(fd);
+      }
+      for (const int fd : options.closed) ::close(fd);
+      for (const auto& [resource, value] : options.limits) {
+        const struct rlimit limit = {value, value};
+        if (::setrlimit(resource, &limit) != 0) ::_exit(126);
+      }
       if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
       for (const auto& name : options.unset) ::unsetenv(name.c_str());
       for (const auto& [name, value] : options.set) ::setenv(name.c_str(), value.c_str(), 1);

@@ -286,6 +286,22 @@ TEST(ViewerBinary, WithoutADisplayEveryArgumentEndsAtOnceWithOneLine) {
   EXPECT_EQ(snapshot(s.path()), before);
 }
 
+// Text from outside in the viewer's message, here the window driver's
+// name in its error: control characters are shown as \xNN, never sent.
+TEST(ViewerBinary, TextFromOutsideIsShownWithoutItsControlCharacters) {
+  RunOptions options{.seconds = 20};
+  options.set["SDL_VIDEODRIVER"] = "\x1b[31mx\x07";
+  const RunResult r = run(viewer_binary(), {}, options);
+  EXPECT_EQ(r.status, 1) << r.err;
+  ASSERT_EQ(lines_of(r.err).size(), 1u) << r.err;
+  for (const char c : r.err) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << r.err;
+  }
+  if (r.err.find("SDL") != std::string::npos) {
+    EXPECT_NE(r.err.find("\\x1b[31mx\\x07"), std::string::npos) << r.err;
+  }
+}
+
 // Two arguments or more, however odd: the seven usage lines, status 1.
 TEST(ViewerBinary, OddArgumentsGiveTheUsageText) {
   for (const std::vector<std::string>& args :

@@ -1,8 +1,8 @@
-#include "printable.h"
+#include "shell/printable.h"
 
 #include <cstdio>
 
-namespace quarmel::exporter {
+namespace quarmel::shell {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::string printable(const std::string& name) {
   return out;
 }
 
-}  // namespace quarmel::exporter
+}  // namespace quarmel::shell

@@ -1,0 +1,94 @@
+#include "platform/file_probe.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/keyboard.h"
+
+namespace quarmel::platform {
+
+namespace {
+
+std::string reason(int errnum) { return std::generic_category().message(errnum); }
+
+// Opens `path` for writing without creating or truncating it, the open
+// made again when a signal other than a stop signal cut it short (a FIFO
+// waits in its open until a reader comes).
+int open_existing_for_writing(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR && !interrupted());
+  return fd;
+}
+
+bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR && !interrupted()) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> file_identity(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::string file_head(const std::string& path, std::size_t count) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  std::string head(count, '\0');
+  ssize_t n = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, head.data(), count);
+  ::close(fd);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return head;
+}
+
+OutputKind output_kind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return OutputKind::missing;
+  if (S_ISREG(st.st_mode)) return OutputKind::regular;
+  if (S_ISDIR(st.st_mode)) return OutputKind::directory;
+  return OutputKind::other;
+}
+
+bool write_into(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                std::string& error) {
+  const int fd = open_existing_for_writing(path);
+  if (fd < 0) {
+    error = errno == EINTR ? std::string("interrupted") : reason(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
+    // It became a regular file since it was looked at: writing over its
+    // start would leave the rest of its old bytes behind.
+    ::close(fd);
+    error = "it changed into a regular file";
+    return false;
+  }
+  const bool written = write_all(fd, bytes);
+  const int saved = errno;
+  if (::close(fd) != 0 && written) {
+    error = reason(errno);
+    return false;
+  }
+  if (!written) error = saved == EINTR ? std::string("interrupted") : reason(saved);
+  return written;
+}
+
+}  // namespace quarmel::platform

@@ -1,0 +1,39 @@
+#pragma once
+// Looking at files by what they are rather than by how they are named:
+// the file a name leads to (links followed), the first bytes of a regular
+// file, and writing straight into what is no regular file (a FIFO, a
+// terminal, a device such as /dev/null).
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarmel::platform {
+
+// A file itself: two names of the same file have the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The file `path` leads to, links followed; nothing when there is none.
+std::optional<FileIdentity> file_identity(const std::string& path);
+
+// Up to `count` first bytes of `path` when it is a regular file (looked at
+// before it is opened, so that no device is ever opened); empty otherwise.
+std::string file_head(const std::string& path, std::size_t count);
+
+// What an output name leads to, links followed.
+enum class OutputKind { missing, regular, directory, other };
+OutputKind output_kind(const std::string& path);
+
+// Writes `bytes` into the existing non-regular file `path`: opened for
+// writing only, never created or truncated. An open or a write that a stop
+// signal interrupts fails. False, with the reason, when it could not.
+bool write_into(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                std::string& error);
+
+}  // namespace quarmel::platform

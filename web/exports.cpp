@@ -1,0 +1,50 @@
+// The functions the page script calls: a viewer made once, page bytes
+// copied into its buffer, played all at once or up to a byte, and the
+// screen and palette read back through their addresses in memory.
+
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/png.h"
+#include "web_viewer.h"
+
+using quarmel::web::WebViewer;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE WebViewer* qm_new() { return new WebViewer(); }
+
+EMSCRIPTEN_KEEPALIVE std::uint8_t* qm_buffer(WebViewer* v, std::size_t size) {
+  return v->buffer(size);
+}
+
+EMSCRIPTEN_KEEPALIVE void qm_load(WebViewer* v) { v->load(); }
+
+EMSCRIPTEN_KEEPALIVE std::size_t qm_play(WebViewer* v, std::size_t count) {
+  return v->play(count);
+}
+
+EMSCRIPTEN_KEEPALIVE int qm_finished(WebViewer* v) { return v->finished() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int qm_eight_bit_percent(WebViewer* v) { return v->eight_bit_percent(); }
+
+EMSCRIPTEN_KEEPALIVE void qm_set_grey(WebViewer* v, int grey) { v->set_grey(grey != 0); }
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* qm_framebuffer(WebViewer* v) {
+  return v->framebuffer();
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* qm_palette(WebViewer* v) { return v->palette(); }
+
+// The page area the pictures show, as left, top, width, height, and the
+// width of the screen, the distance between two rows of the framebuffer.
+EMSCRIPTEN_KEEPALIVE const int* qm_area() {
+  static constexpr quarmel::platform::PngRect r = quarmel::platform::kPageAreaRect;
+  static constexpr int area[5] = {r.left, r.top, r.width, r.height,
+                                  quarmel::platform::kScreenWidth};
+  return area;
+}
+
+}  // extern "C"

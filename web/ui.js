@@ -1,0 +1,351 @@
+// The page around the interpreter: the list of opened files, the canvas
+// the chosen page is drawn on, and the controls. The WebAssembly module
+// plays the page; this script only hands it bytes and draws its screen.
+"use strict";
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const canvas = $("page");
+  const ctx = canvas.getContext("2d");
+  const list = $("files");
+  const status = $("status");
+  const speed = $("speed");
+  const scaleChoice = $("scale");
+  const grey = $("grey");
+
+  const BITS_PER_BYTE = 10;  // a start bit, 7 data bits, parity, a stop bit
+  const MAX_FIT_SCALE = 8;
+  const NOT_A_PAGE_PERCENT = 25;  // share of bytes at 0x80 and above
+
+  let module = null;
+  let viewer = 0;
+  let area = null;  // left, top, width, height, stride of the framebuffer
+  const entries = [];  // {name, bytes (Uint8Array) or error (text)}
+  let current = -1;
+  let frame = 0;  // the pending animation frame of a paced playback
+  let image = null;
+
+  function say(text, state, name) {
+    status.textContent = text;
+    status.dataset.state = state;
+    status.dataset.name = name || "";
+  }
+
+  // --- Drawing -----------------------------------------------------------
+
+  function scale() {
+    if (scaleChoice.value !== "fit") return Number(scaleChoice.value);
+    const view = $("view");
+    const fit = Math.floor(Math.min(view.clientWidth / area[2], view.clientHeight / area[3]));
+    return Math.max(1, Math.min(MAX_FIT_SCALE, fit));
+  }
+
+  // The page area, each pixel a square of s x s canvas pixels.
+  function draw() {
+    const [left, top, w, h, stride] = area;
+    const s = scale();
+    const W = w * s;
+    if (canvas.width !== W || canvas.height !== h * s || image === null) {
+      canvas.width = W;
+      canvas.height = h * s;
+      image = ctx.createImageData(W, h * s);
+    }
+    const palette = new Uint32Array(module.HEAPU8.buffer, module._qm_palette(viewer), 16).slice();
+    const fb = module.HEAPU8;
+    const at = module._qm_framebuffer(viewer);
+    const out = new Uint32Array(image.data.buffer);
+    for (let y = 0; y < h; ++y) {
+      const src = at + (top + y) * stride + left;
+      const row = y * s * W;
+      let o = row;
+      for (let x = 0; x < w; ++x) {
+        const c = palette[fb[src + x] & 15];
+        for (let i = 0; i < s; ++i) out[o++] = c;
+      }
+      for (let r = 1; r < s; ++r) out.copyWithin(row + r * W, row, row + W);
+    }
+    ctx.putImageData(image, 0, 0);
+  }
+
+  // --- Playing -----------------------------------------------------------
+
+  function stop() {
+    if (frame) cancelAnimationFrame(frame);
+    frame = 0;
+  }
+
+  function finished(entry) {
+    const n = entry.bytes.length;
+    if (module._qm_eight_bit_percent(viewer) >= NOT_A_PAGE_PERCENT) {
+      say(`${entry.name}: not a Videotex page (most of its bytes are 8-bit, which a page never holds)`,
+          "error", entry.name);
+    } else {
+      say(`${entry.name}: ${n} byte${n === 1 ? "" : "s"}`, "done", entry.name);
+    }
+  }
+
+  function play(entry) {
+    stop();
+    if (entry.error) {
+      module._qm_buffer(viewer, 0);
+      module._qm_load(viewer);
+      draw();
+      say(`${entry.name}: ${entry.error}`, "error", entry.name);
+      return;
+    }
+    const n = entry.bytes.length;
+    const at = module._qm_buffer(viewer, n);
+    module.HEAPU8.set(entry.bytes, at);  // after the call: memory may have grown
+    module._qm_load(viewer);
+    if (n === 0) {
+      draw();
+      say(`${entry.name}: empty file, no page to show`, "error", entry.name);
+      return;
+    }
+    const bits = Number(speed.value);
+    if (!bits) {
+      module._qm_play(viewer, n);
+      draw();
+      finished(entry);
+      return;
+    }
+    // Byte k is due k * 10 / bits seconds after the start.
+    const start = performance.now();
+    const step = () => {
+      frame = 0;
+      const due = Math.floor(((performance.now() - start) / 1000) * bits / BITS_PER_BYTE) + 1;
+      module._qm_play(viewer, Math.min(due, n));
+      draw();
+      if (module._qm_finished(viewer)) {
+        finished(entry);
+      } else {
+        frame = requestAnimationFrame(step);
+      }
+    };
+    say(`${entry.name}: playing at ${bits} bit/s (Escape stops)`, "playing", entry.name);
+    step();
+  }
+
+  function stopPlaying() {
+    if (!frame) return;
+    stop();
+    const entry = entries[current];
+    say(`${entry.name}: stopped`, "stopped", entry.name);
+  }
+
+  // --- The list ----------------------------------------------------------
+
+  function choose(i) {
+    if (entries.length === 0) return;
+    current = Math.max(0, Math.min(entries.length - 1, i));
+    for (const [k, li] of [...list.children].entries()) {
+      li.classList.toggle("current", k === current);
+      li.setAttribute("aria-selected", k === current ? "true" : "false");
+    }
+    list.children[current].scrollIntoView({ block: "nearest" });
+    play(entries[current]);
+  }
+
+  function add(batch) {
+    if (batch.length === 0) return;
+    const first = entries.length;
+    for (const entry of batch) {
+      entries.push(entry);
+      const li = document.createElement("li");
+      li.textContent = entry.name;
+      li.title = entry.name;
+      list.append(li);
+    }
+    choose(first);
+    list.focus();
+  }
+
+  // A folder's files, as quarmel-render takes a directory: hidden names and
+  // pictures left out.
+  function wanted(path) {
+    return !path.split("/").some((part) => part.startsWith(".")) && !/\.png$/i.test(path);
+  }
+
+  async function read(file, name) {
+    try {
+      return { name, bytes: new Uint8Array(await file.arrayBuffer()) };
+    } catch (e) {
+      return { name, error: `cannot be read (${e.message || e})` };
+    }
+  }
+
+  async function openFiles(files, fromFolder) {
+    const batch = [];
+    for (const { file, path } of files) {
+      if (fromFolder && !wanted(path)) continue;
+      batch.push(await read(file, path));
+    }
+    if (fromFolder) batch.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    if (batch.length === 0) say("No page files found there", "error");
+    add(batch);
+  }
+
+  // The files of a drop: folders walked through their entries; a drop that
+  // offers no entries (one made by a script) through its file list.
+  function dropEntries(dataTransfer) {
+    const items = [...(dataTransfer.items || [])].filter((it) => it.kind === "file");
+    return items.map((it) => (it.webkitGetAsEntry ? it.webkitGetAsEntry() : null));
+  }
+
+  async function walk(entry, prefix, out) {
+    if (entry.isFile) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+      out.push({ file, path: prefix + entry.name, inFolder: prefix !== "" });
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (batch.length === 0) break;
+        for (const e of batch) await walk(e, `${prefix}${entry.name}/`, out);
+      }
+    }
+  }
+
+  async function openDrop(fsEntries, files) {
+    if (fsEntries.length === 0 || fsEntries.some((e) => !e)) {
+      await openFiles(files.map((file) => ({ file, path: file.name })), false);
+      return;
+    }
+    const found = [];
+    for (const e of fsEntries) await walk(e, "", found);
+    const loose = found.filter((f) => !f.inFolder);
+    const inFolders = found.filter((f) => f.inFolder);
+    await openFiles(loose, false);
+    await openFiles(inFolders, true);
+  }
+
+  async function openUrl(url) {
+    const name = decodeURIComponent(url.replace(/[?#].*$/, "").replace(/\/+$/, "").split("/").pop() || url);
+    say(`${url}: fetching\u2026`, "fetching");
+    let entry;
+    try {
+      const response = await fetch(url);
+      if (!response.ok) {
+        entry = { name, error: `cannot be fetched (HTTP ${response.status} ${response.statusText})` };
+      } else {
+        entry = { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+      }
+    } catch (e) {
+      entry = { name, error: `cannot be fetched (${e.message || e})` };
+    }
+    add([entry]);
+  }
+
+  function openFromAddress() {
+    const m = /(?:^#|&)url=([^&]*)/.exec(location.hash);
+    if (m) openUrl(decodeURIComponent(m[1]));
+  }
+
+  // --- Controls ----------------------------------------------------------
+
+  function savePng() {
+    if (current < 0) return;
+    const name = `${entries[current].name.split("/").pop()}.png`;
+    canvas.toBlob((blob) => {
+      const a = document.createElement("a");
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      a.click();
+      setTimeout(() => URL.revokeObjectURL(a.href), 1000);
+    }, "image/png");
+  }
+
+  function setGrey(on) {
+    grey.checked = on;
+    module._qm_set_grey(viewer, on ? 1 : 0);
+    draw();
+  }
+
+  const PAGE_ROWS = 10;
+  const keys = {
+    ArrowUp: () => choose(current - 1),
+    ArrowDown: () => choose(current + 1),
+    PageUp: () => choose(current - PAGE_ROWS),
+    PageDown: () => choose(current + PAGE_ROWS),
+    Home: () => choose(0),
+    End: () => choose(entries.length - 1),
+    Enter: () => choose(current),
+    Escape: stopPlaying,
+    F1: () => setGrey(!grey.checked),
+  };
+
+  function guarded(fn) {
+    return (...args) => {
+      try {
+        const result = fn(...args);
+        if (result && result.catch) result.catch((e) => say(`Error: ${e.message || e}`, "error"));
+      } catch (e) {
+        say(`Error: ${e.message || e}`, "error");
+      }
+    };
+  }
+
+  function wire() {
+    document.addEventListener("keydown", guarded((event) => {
+      const inControl = event.target instanceof HTMLSelectElement ||
+                        event.target instanceof HTMLInputElement;
+      const action = keys[event.key];
+      if (!action || (inControl && event.key !== "Escape" && event.key !== "F1")) return;
+      event.preventDefault();
+      action();
+    }));
+    list.addEventListener("click", guarded((event) => {
+      const li = event.target.closest("li");
+      if (li) choose([...list.children].indexOf(li));
+    }));
+    $("pick").addEventListener("change", guarded(async (event) => {
+      const files = [...event.target.files];
+      event.target.value = "";
+      await openFiles(files.map((file) => ({ file, path: file.name })), false);
+    }));
+    $("pick-folder").addEventListener("change", guarded(async (event) => {
+      const files = [...event.target.files];
+      event.target.value = "";
+      await openFiles(files.map((file) => ({ file, path: file.webkitRelativePath || file.name })), true);
+    }));
+    document.addEventListener("dragover", (event) => {
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "copy";
+      document.body.classList.add("dropping");
+    });
+    document.addEventListener("dragleave", () => document.body.classList.remove("dropping"));
+    document.addEventListener("drop", guarded(async (event) => {
+      event.preventDefault();
+      document.body.classList.remove("dropping");
+      // The entries must be taken while the event is handled.
+      const fsEntries = dropEntries(event.dataTransfer);
+      const files = [...event.dataTransfer.files];
+      await openDrop(fsEntries, files);
+    }));
+    speed.addEventListener("change", () => speed.blur());
+    scaleChoice.addEventListener("change", guarded(() => { scaleChoice.blur(); draw(); }));
+    grey.addEventListener("change", guarded(() => setGrey(grey.checked)));
+    $("save").addEventListener("click", guarded(savePng));
+    window.addEventListener("resize", guarded(() => { if (scaleChoice.value === "fit") draw(); }));
+    window.addEventListener("hashchange", guarded(openFromAddress));
+  }
+
+  async function start() {
+    try {
+      module = await Quarmel();
+    } catch (e) {
+      say(`The interpreter could not be started: ${e.message || e}`, "error");
+      return;
+    }
+    viewer = module._qm_new();
+    area = [...new Int32Array(module.HEAPU8.buffer, module._qm_area(), 5)];
+    module._qm_buffer(viewer, 0);
+    module._qm_load(viewer);
+    draw();
+    wire();
+    say("Open page files, drop them here (or a folder), or give index.html#url=ADDRESS", "ready");
+    openFromAddress();
+  }
+
+  start();
+})();

@@ -287,10 +287,10 @@
 
   function wire() {
     document.addEventListener("keydown", guarded((event) => {
-      const inControl = event.target instanceof HTMLSelectElement ||
-                        event.target instanceof HTMLInputElement;
+      // A list of choices that has the focus keeps its own arrow keys.
+      const inChoice = event.target instanceof HTMLSelectElement;
       const action = keys[event.key];
-      if (!action || (inControl && event.key !== "Escape" && event.key !== "F1")) return;
+      if (!action || (inChoice && event.key !== "Escape" && event.key !== "F1")) return;
       event.preventDefault();
       action();
     }));
@@ -324,7 +324,7 @@
     }));
     speed.addEventListener("change", () => speed.blur());
     scaleChoice.addEventListener("change", guarded(() => { scaleChoice.blur(); draw(); }));
-    grey.addEventListener("change", guarded(() => setGrey(grey.checked)));
+    grey.addEventListener("change", guarded(() => { grey.blur(); setGrey(grey.checked); }));
     $("save").addEventListener("click", guarded(savePng));
     window.addEventListener("resize", guarded(() => { if (scaleChoice.value === "fit") draw(); }));
     window.addEventListener("hashchange", guarded(openFromAddress));

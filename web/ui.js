@@ -137,11 +137,15 @@
 
   function choose(i) {
     if (entries.length === 0) return;
+    const mark = (k, on) => {
+      const li = list.children[k];
+      if (!li) return;
+      li.classList.toggle("current", on);
+      li.setAttribute("aria-selected", on ? "true" : "false");
+    };
+    mark(current, false);
     current = Math.max(0, Math.min(entries.length - 1, i));
-    for (const [k, li] of [...list.children].entries()) {
-      li.classList.toggle("current", k === current);
-      li.setAttribute("aria-selected", k === current ? "true" : "false");
-    }
+    mark(current, true);
     list.children[current].scrollIntoView({ block: "nearest" });
     play(entries[current]);
   }

@@ -16,6 +16,8 @@
   const BITS_PER_BYTE = 10;  // a start bit, 7 data bits, parity, a stop bit
   const MAX_FIT_SCALE = 8;
   const NOT_A_PAGE_PERCENT = 25;  // share of bytes at 0x80 and above
+  const MAX_CHUNK = 1 << 20;  // bytes played in one frame at the maximum speed
+  const MAX_BYTES = 256 << 20;  // larger files are refused rather than copied
 
   let module = null;
   let viewer = 0;
@@ -103,18 +105,17 @@
       return;
     }
     const bits = Number(speed.value);
-    if (!bits) {
-      module._qm_play(viewer, n);
-      draw();
-      finished(entry);
-      return;
-    }
-    // Byte k is due k * 10 / bits seconds after the start.
+    // Byte k is due k * 10 / bits seconds after the start. At the maximum
+    // speed each frame takes the next MAX_CHUNK bytes, so that a huge file
+    // does not hold the page still; a page, a few kilobytes, is one frame.
     const start = performance.now();
+    let played = 0;
     const step = () => {
       frame = 0;
-      const due = Math.floor(((performance.now() - start) / 1000) * bits / BITS_PER_BYTE) + 1;
-      module._qm_play(viewer, Math.min(due, n));
+      const due = bits
+        ? Math.floor(((performance.now() - start) / 1000) * bits / BITS_PER_BYTE) + 1
+        : played + MAX_CHUNK;
+      played = module._qm_play(viewer, Math.min(due, n));
       draw();
       if (module._qm_finished(viewer)) {
         finished(entry);
@@ -122,7 +123,8 @@
         frame = requestAnimationFrame(step);
       }
     };
-    say(`${entry.name}: playing at ${bits} bit/s (Escape stops)`, "playing", entry.name);
+    const pace = bits ? ` at ${bits} bit/s` : "";
+    say(`${entry.name}: playing${pace} (Escape stops)`, "playing", entry.name);
     step();
   }
 
@@ -170,7 +172,12 @@
     return !path.split("/").some((part) => part.startsWith(".")) && !/\.png$/i.test(path);
   }
 
+  function tooLarge(name, size) {
+    return { name, error: `too large for a page (${size} bytes; at most ${MAX_BYTES})` };
+  }
+
   async function read(file, name) {
+    if (file.size > MAX_BYTES) return tooLarge(name, file.size);
     try {
       return { name, bytes: new Uint8Array(await file.arrayBuffer()) };
     } catch (e) {
@@ -232,7 +239,8 @@
       if (!response.ok) {
         entry = { name, error: `cannot be fetched (HTTP ${response.status} ${response.statusText})` };
       } else {
-        entry = { name, bytes: new Uint8Array(await response.arrayBuffer()) };
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        entry = bytes.length > MAX_BYTES ? tooLarge(name, bytes.length) : { name, bytes };
       }
     } catch (e) {
       entry = { name, error: `cannot be fetched (${e.message || e})` };

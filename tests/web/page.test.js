@@ -70,6 +70,38 @@ describe("pages opened with the file picker", () => {
     noErrors();
   });
 
+  test("fit: the largest whole scale that fits, again when the window changes", async () => {
+    const file = files[0];
+    const name = path.basename(file);
+    await h.open(page);
+    await page.selectOption("#scale", "fit");
+    await page.setInputFiles("#pick", [file]);
+    for (const [width, height] of [[1400, 900], [700, 400]]) {
+      await page.setViewportSize({ width, height });
+      // The canvas follows the window on its next resize event.
+      const fits = () => {
+        const c = document.getElementById("page");
+        const v = document.getElementById("view");
+        const s = c.width / 320;
+        return c.width <= v.clientWidth && c.height <= v.clientHeight &&
+          (320 * (s + 1) > v.clientWidth || 250 * (s + 1) > v.clientHeight);
+      };
+      await page.waitForFunction(fits, null, { timeout: 5000 }).catch(() => {});
+      await h.drawn(page, name);
+      const fit = await page.evaluate(() => {
+        const c = document.getElementById("page");
+        const v = document.getElementById("view");
+        return { w: c.width, h: c.height, vw: v.clientWidth, vh: v.clientHeight };
+      });
+      const scale = fit.w / 320;
+      assert.ok(Number.isInteger(scale) && fit.w <= fit.vw && fit.h <= fit.vh, JSON.stringify(fit));
+      assert.ok(320 * (scale + 1) > fit.vw || 250 * (scale + 1) > fit.vh, `x${scale + 1} would fit too`);
+      h.samePicture(await h.canvasPixels(page), h.pictures([file], { scale }).get(name), `fit x${scale}`);
+    }
+    await page.setViewportSize({ width: 1280, height: 720 });
+    noErrors();
+  });
+
   test("Save PNG gives the picture quarmel-render writes", async () => {
     await h.open(page);
     await page.setInputFiles("#pick", [files[1]]);
@@ -174,12 +206,15 @@ describe("pages played at line speed", () => {
     await h.open(page);
     await setView(1, false);
     await page.selectOption("#speed", "1200");
+    const started = Date.now();
     await page.setInputFiles("#pick", [file]);
     await page.waitForTimeout(100);
     assert.equal((await h.status(page)).state, "playing");
     assert.notDeepEqual((await h.canvasPixels(page)).rgba, expected.rgba);
-    // 304 bytes at 120 bytes a second: about 2.5 s.
     await expectPage(name, expected, "paced page at its end");
+    // 304 bytes of 10 bits: the last one is due 303 * 10 / 1200 s after the first.
+    const due = (fs.statSync(file).size - 1) * 10 / 1200 * 1000;
+    assert.ok(Date.now() - started >= due, `whole after ${Date.now() - started} ms, before ${due} ms`);
     noErrors();
   });
 

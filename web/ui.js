@@ -185,15 +185,24 @@
     }
   }
 
-  async function openFiles(files, fromFolder) {
+  // The entries of `files`, {file, path} each; those of a folder sorted.
+  async function collect(files, fromFolder) {
     const batch = [];
     for (const { file, path } of files) {
       if (fromFolder && !wanted(path)) continue;
       batch.push(await read(file, path));
     }
     if (fromFolder) batch.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    return batch;
+  }
+
+  function openBatch(batch) {
     if (batch.length === 0) say("No page files found there", "error");
     add(batch);
+  }
+
+  async function openFiles(files, fromFolder) {
+    openBatch(await collect(files, fromFolder));
   }
 
   // The files of a drop: folders walked through their entries; a drop that
@@ -224,10 +233,8 @@
     }
     const found = [];
     for (const e of fsEntries) await walk(e, "", found);
-    const loose = found.filter((f) => !f.inFolder);
-    const inFolders = found.filter((f) => f.inFolder);
-    await openFiles(loose, false);
-    await openFiles(inFolders, true);
+    const loose = await collect(found.filter((f) => !f.inFolder), false);
+    openBatch(loose.concat(await collect(found.filter((f) => f.inFolder), true)));
   }
 
   async function openUrl(url) {

@@ -163,6 +163,45 @@ describe("pages dropped on the page", () => {
     await expectPage(given[1].name, expected.get(given[1].name), "second dropped");
     noErrors();
   });
+
+  test("a folder dropped with a file: its pages walked, hidden names and pictures left out", async () => {
+    const pick = (n) => ({ name: n, data: fs.readFileSync(path.join(h.samples, n)).toString("base64") });
+    const tree = {
+      loose: pick("colours.vdt"),
+      folder: { name: "pages", children: [
+        { name: "sub", children: [pick("mosaics.vdt"), { ...pick("sizes.vdt"), name: "sizes.png" }] },
+        pick("showcase.vdt"),
+        { name: ".hidden", children: [pick("drcs.vdt")] },
+      ] },
+    };
+    const expected = h.pictures(["colours.vdt", "mosaics.vdt", "showcase.vdt"].map((n) => path.join(h.samples, n)));
+    await h.open(page);
+    await setView(1, false);
+    // The entries a browser gives for a dropped folder, read in batches.
+    await page.evaluate(({ loose, folder }) => {
+      const file = ({ name, data }) => ({
+        name, isFile: true, isDirectory: false,
+        file: (ok) => ok(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name)),
+      });
+      const dir = ({ name, children }) => ({
+        name, isFile: false, isDirectory: true,
+        createReader: () => {
+          const batches = [children.slice(0, 1), children.slice(1), []];
+          return { readEntries: (ok) => ok(batches.shift().map((c) => (c.children ? dir(c) : file(c)))) };
+        },
+      });
+      const items = [file(loose), dir(folder)].map((e) => ({ kind: "file", webkitGetAsEntry: () => e }));
+      const drop = new Event("drop", { bubbles: true, cancelable: true });
+      Object.defineProperty(drop, "dataTransfer", { value: { items, files: [] } });
+      document.getElementById("view").dispatchEvent(drop);
+    }, tree);
+    await expectPage("colours.vdt", expected.get("colours.vdt"), "loose file");
+    assert.deepEqual(await page.$$eval("#files li", (lis) => lis.map((li) => li.textContent)),
+      ["colours.vdt", "pages/showcase.vdt", "pages/sub/mosaics.vdt"]);
+    await page.keyboard.press("End");
+    await expectPage("pages/sub/mosaics.vdt", expected.get("mosaics.vdt"), "file in a folder");
+    noErrors();
+  });
 });
 
 describe("a page named in the address", () => {

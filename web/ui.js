@@ -291,6 +291,9 @@
     Enter: () => choose(current),
     Escape: stopPlaying,
     F1: () => setGrey(!grey.checked),
+    // As in the viewer: max, 1200, 4800, 9600 bit/s and round again; the
+    // next page played takes it.
+    F5: () => { speed.selectedIndex = (speed.selectedIndex + 1) % speed.options.length; },
   };
 
   function guarded(fn) {
@@ -309,7 +312,7 @@
       // A list of choices that has the focus keeps its own arrow keys.
       const inChoice = event.target instanceof HTMLSelectElement;
       const action = keys[event.key];
-      if (!action || (inChoice && event.key !== "Escape" && event.key !== "F1")) return;
+      if (!action || (inChoice && !event.key.startsWith("F") && event.key !== "Escape")) return;
       event.preventDefault();
       action();
     }));

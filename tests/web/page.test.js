@@ -257,6 +257,19 @@ describe("pages played at line speed", () => {
     noErrors();
   });
 
+  test("F5 goes through the speeds, max to 9600 and round, without reloading the page", async () => {
+    await h.open(page);
+    await page.evaluate(() => { window.notReloaded = true; });
+    const seen = [];
+    for (let i = 0; i < 4; ++i) {
+      await page.keyboard.press("F5");
+      seen.push(await page.$eval("#speed", (s) => s.value));
+    }
+    assert.deepEqual(seen, ["1200", "4800", "9600", "0"]);
+    assert.equal(await page.evaluate(() => window.notReloaded), true);
+    noErrors();
+  });
+
   test("Escape stops the page where it is", async () => {
     const expected = h.pictures([file]).get(name);
     await h.open(page);

@@ -1,6 +1,7 @@
 // The page around the interpreter: the list of opened files, the canvas
 // the chosen page is drawn on, and the controls. The WebAssembly module
-// plays the page; this script only hands it bytes and draws its screen.
+// plays the page; this script only hands it bytes (from PageSources) and
+// draws its screen.
 "use strict";
 
 (() => {
@@ -17,7 +18,6 @@
   const MAX_FIT_SCALE = 8;
   const NOT_A_PAGE_PERCENT = 25;  // share of bytes at 0x80 and above
   const MAX_CHUNK = 1 << 20;  // bytes played in one frame at the maximum speed
-  const MAX_BYTES = 256 << 20;  // larger files are refused rather than copied
 
   let module = null;
   let viewer = 0;
@@ -166,98 +166,19 @@
     list.focus();
   }
 
-  // A folder's files, as quarmel-render takes a directory: hidden names and
-  // pictures left out.
-  function wanted(path) {
-    return !path.split("/").some((part) => part.startsWith(".")) && !/\.png$/i.test(path);
-  }
-
-  function tooLarge(name, size) {
-    return { name, error: `too large for a page (${size} bytes; at most ${MAX_BYTES})` };
-  }
-
-  async function read(file, name) {
-    if (file.size > MAX_BYTES) return tooLarge(name, file.size);
-    try {
-      return { name, bytes: new Uint8Array(await file.arrayBuffer()) };
-    } catch (e) {
-      return { name, error: `cannot be read (${e.message || e})` };
-    }
-  }
-
-  // The entries of `files`, {file, path} each; those of a folder sorted.
-  async function collect(files, fromFolder) {
-    const batch = [];
-    for (const { file, path } of files) {
-      if (fromFolder && !wanted(path)) continue;
-      batch.push(await read(file, path));
-    }
-    if (fromFolder) batch.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-    return batch;
-  }
-
   function openBatch(batch) {
     if (batch.length === 0) say("No page files found there", "error");
     add(batch);
   }
 
-  async function openFiles(files, fromFolder) {
-    openBatch(await collect(files, fromFolder));
-  }
-
-  // The files of a drop: folders walked through their entries; a drop that
-  // offers no entries (one made by a script) through its file list.
-  function dropEntries(dataTransfer) {
-    const items = [...(dataTransfer.items || [])].filter((it) => it.kind === "file");
-    return items.map((it) => (it.webkitGetAsEntry ? it.webkitGetAsEntry() : null));
-  }
-
-  async function walk(entry, prefix, out) {
-    if (entry.isFile) {
-      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-      out.push({ file, path: prefix + entry.name, inFolder: prefix !== "" });
-    } else if (entry.isDirectory) {
-      const reader = entry.createReader();
-      for (;;) {
-        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
-        if (batch.length === 0) break;
-        for (const e of batch) await walk(e, `${prefix}${entry.name}/`, out);
-      }
-    }
-  }
-
-  async function openDrop(fsEntries, files) {
-    if (fsEntries.length === 0 || fsEntries.some((e) => !e)) {
-      await openFiles(files.map((file) => ({ file, path: file.name })), false);
-      return;
-    }
-    const found = [];
-    for (const e of fsEntries) await walk(e, "", found);
-    const loose = await collect(found.filter((f) => !f.inFolder), false);
-    openBatch(loose.concat(await collect(found.filter((f) => f.inFolder), true)));
-  }
-
   async function openUrl(url) {
-    const name = decodeURIComponent(url.replace(/[?#].*$/, "").replace(/\/+$/, "").split("/").pop() || url);
     say(`${url}: fetching\u2026`, "fetching");
-    let entry;
-    try {
-      const response = await fetch(url);
-      if (!response.ok) {
-        entry = { name, error: `cannot be fetched (HTTP ${response.status} ${response.statusText})` };
-      } else {
-        const bytes = new Uint8Array(await response.arrayBuffer());
-        entry = bytes.length > MAX_BYTES ? tooLarge(name, bytes.length) : { name, bytes };
-      }
-    } catch (e) {
-      entry = { name, error: `cannot be fetched (${e.message || e})` };
-    }
-    add([entry]);
+    add([await PageSources.fromUrl(url)]);
   }
 
   function openFromAddress() {
-    const m = /(?:^#|&)url=([^&]*)/.exec(location.hash);
-    if (m) openUrl(decodeURIComponent(m[1]));
+    const url = PageSources.addressIn(location.hash);
+    if (url) openUrl(url);
   }
 
   // --- Controls ----------------------------------------------------------
@@ -323,12 +244,12 @@
     $("pick").addEventListener("change", guarded(async (event) => {
       const files = [...event.target.files];
       event.target.value = "";
-      await openFiles(files.map((file) => ({ file, path: file.name })), false);
+      openBatch(await PageSources.fromFiles(files));
     }));
     $("pick-folder").addEventListener("change", guarded(async (event) => {
       const files = [...event.target.files];
       event.target.value = "";
-      await openFiles(files.map((file) => ({ file, path: file.webkitRelativePath || file.name })), true);
+      openBatch(await PageSources.fromFolder(files));
     }));
     document.addEventListener("dragover", (event) => {
       event.preventDefault();
@@ -339,10 +260,7 @@
     document.addEventListener("drop", guarded(async (event) => {
       event.preventDefault();
       document.body.classList.remove("dropping");
-      // The entries must be taken while the event is handled.
-      const fsEntries = dropEntries(event.dataTransfer);
-      const files = [...event.dataTransfer.files];
-      await openDrop(fsEntries, files);
+      openBatch(await PageSources.fromDrop(event.dataTransfer));
     }));
     speed.addEventListener("change", () => speed.blur());
     scaleChoice.addEventListener("change", guarded(() => { scaleChoice.blur(); draw(); }));
@@ -366,7 +284,7 @@
     draw();
     wire();
     say("Open page files, drop them here (or a folder), or give index.html#url=ADDRESS", "ready");
-    openFromAddress();
+    guarded(openFromAddress)();
   }
 
   start();

@@ -229,10 +229,16 @@ describe("a page named in the address", () => {
   });
 
   test("an address that gives no page is said on the status line", async () => {
-    await h.open(page, `${server.url}/index.html#url=missing.vdt`);
-    await h.drawn(page, "missing.vdt", ["error"]);
-    assert.match((await h.status(page)).text, /^missing\.vdt: cannot be fetched \(HTTP 404/);
-    noErrors(/Failed to load resource/);  // the browser's own report of the 404
+    const cases = [
+      ["missing.vdt", "missing.vdt", /^missing\.vdt: cannot be fetched \(HTTP 404/],
+      ["http://127.0.0.1:1/gone.vdt", "gone.vdt", /^gone\.vdt: cannot be fetched \(\w/],
+    ];
+    for (const [url, name, said] of cases) {
+      await h.open(page, `${server.url}/index.html#url=${encodeURIComponent(url)}`);
+      await h.drawn(page, name, ["error"]);
+      assert.match((await h.status(page)).text, said);
+    }
+    noErrors(/Failed to load resource/);  // the browser's own report of the failed load
   });
 });
 

@@ -1,6 +1,6 @@
 // The functions the page script calls: a viewer made once, page bytes
 // copied into its buffer, played all at once or up to a byte, and the
-// screen and palette read back through their addresses in memory.
+// picture of the page area read back through its address in memory.
 
 #include <emscripten/emscripten.h>
 
@@ -32,19 +32,13 @@ EMSCRIPTEN_KEEPALIVE int qm_eight_bit_percent(WebViewer* v) { return v->eight_bi
 
 EMSCRIPTEN_KEEPALIVE void qm_set_grey(WebViewer* v, int grey) { v->set_grey(grey != 0); }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* qm_framebuffer(WebViewer* v) {
-  return v->framebuffer();
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* qm_picture(WebViewer* v, int scale) {
+  return v->picture(scale);
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* qm_palette(WebViewer* v) { return v->palette(); }
-
-// The page area the pictures show, as left, top, width, height, and the
-// width of the screen, the distance between two rows of the framebuffer.
-EMSCRIPTEN_KEEPALIVE const int* qm_area() {
-  static constexpr quarmel::platform::PngRect r = quarmel::platform::kPageAreaRect;
-  static constexpr int area[5] = {r.left, r.top, r.width, r.height,
-                                  quarmel::platform::kScreenWidth};
-  return area;
-}
+// The size of the page area the pictures show, at scale 1.
+EMSCRIPTEN_KEEPALIVE int qm_width() { return quarmel::platform::kPageAreaRect.width; }
+EMSCRIPTEN_KEEPALIVE int qm_height() { return quarmel::platform::kPageAreaRect.height; }
+EMSCRIPTEN_KEEPALIVE int qm_max_scale() { return WebViewer::kMaxScale; }
 
 }  // extern "C"

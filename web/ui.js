@@ -15,17 +15,15 @@
   const grey = $("grey");
 
   const BITS_PER_BYTE = 10;  // a start bit, 7 data bits, parity, a stop bit
-  const MAX_FIT_SCALE = 8;
   const NOT_A_PAGE_PERCENT = 25;  // share of bytes at 0x80 and above
   const MAX_CHUNK = 1 << 20;  // bytes played in one frame at the maximum speed
 
   let module = null;
   let viewer = 0;
-  let area = null;  // left, top, width, height, stride of the framebuffer
+  let size = null;  // of the page area at scale 1, and the largest scale
   const entries = [];  // {name, bytes (Uint8Array) or error (text)}
   let current = -1;
   let frame = 0;  // the pending animation frame of a paced playback
-  let image = null;
 
   function say(text, state, name) {
     status.textContent = text;
@@ -38,35 +36,24 @@
   function scale() {
     if (scaleChoice.value !== "fit") return Number(scaleChoice.value);
     const view = $("view");
-    const fit = Math.floor(Math.min(view.clientWidth / area[2], view.clientHeight / area[3]));
-    return Math.max(1, Math.min(MAX_FIT_SCALE, fit));
+    const fit = Math.floor(Math.min(view.clientWidth / size.width, view.clientHeight / size.height));
+    return Math.max(1, Math.min(size.maxScale, fit));
   }
 
-  // The page area, each pixel a square of s x s canvas pixels.
+  // The page area, each pixel a square of s x s canvas pixels, made by the
+  // module in the canvas's own byte order.
   function draw() {
-    const [left, top, w, h, stride] = area;
     const s = scale();
-    const W = w * s;
-    if (canvas.width !== W || canvas.height !== h * s || image === null) {
-      canvas.width = W;
-      canvas.height = h * s;
-      image = ctx.createImageData(W, h * s);
+    const w = size.width * s;
+    const h = size.height * s;
+    const at = module._qm_picture(viewer, s);
+    // Read after the call, which may have grown the memory.
+    const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, at, w * h * 4);
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
     }
-    const palette = new Uint32Array(module.HEAPU8.buffer, module._qm_palette(viewer), 16).slice();
-    const fb = module.HEAPU8;
-    const at = module._qm_framebuffer(viewer);
-    const out = new Uint32Array(image.data.buffer);
-    for (let y = 0; y < h; ++y) {
-      const src = at + (top + y) * stride + left;
-      const row = y * s * W;
-      let o = row;
-      for (let x = 0; x < w; ++x) {
-        const c = palette[fb[src + x] & 15];
-        for (let i = 0; i < s; ++i) out[o++] = c;
-      }
-      for (let r = 1; r < s; ++r) out.copyWithin(row + r * W, row, row + W);
-    }
-    ctx.putImageData(image, 0, 0);
+    ctx.putImageData(new ImageData(pixels, w, h), 0, 0);
   }
 
   // --- Playing -----------------------------------------------------------
@@ -278,7 +265,7 @@
       return;
     }
     viewer = module._qm_new();
-    area = [...new Int32Array(module.HEAPU8.buffer, module._qm_area(), 5)];
+    size = { width: module._qm_width(), height: module._qm_height(), maxScale: module._qm_max_scale() };
     module._qm_buffer(viewer, 0);
     module._qm_load(viewer);
     draw();

@@ -1,8 +1,10 @@
 #include "web_viewer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "page/page.h"
+#include "platform/png.h"
 #include "shell/shell.h"
 
 namespace quarmel::web {
@@ -68,19 +70,40 @@ void WebViewer::set_grey(bool grey) {
   }
 }
 
-const std::uint8_t* WebViewer::framebuffer() const {
-  return sys_->graphics.framebuffer().pixels.data();
-}
+namespace {
 
-const std::uint32_t* WebViewer::palette() {
-  const platform::PaletteState& state = sys_->graphics.palette_state();
+// The 16 colours as `state` shows them, in canvas byte order: red lowest,
+// as WebAssembly is little-endian.
+std::array<std::uint32_t, 16> canvas_colours(const platform::PaletteState& state) {
+  std::array<std::uint32_t, 16> colours{};
   for (int c = 0; c < 16; ++c) {
     const std::array<std::uint8_t, 3> rgb = state.rgb8(c);
-    // Little-endian, as WebAssembly is: red is the lowest byte.
-    rgba_[static_cast<std::size_t>(c)] = 0xFF000000u | std::uint32_t{rgb[2]} << 16 |
-                                         std::uint32_t{rgb[1]} << 8 | rgb[0];
+    colours[static_cast<std::size_t>(c)] = 0xFF000000u | std::uint32_t{rgb[2]} << 16 |
+                                           std::uint32_t{rgb[1]} << 8 | rgb[0];
   }
-  return rgba_.data();
+  return colours;
+}
+
+}  // namespace
+
+const std::uint8_t* WebViewer::picture(int scale) {
+  const platform::PngRect& r = platform::kPageAreaRect;
+  const auto s = static_cast<std::size_t>(std::clamp(scale, 1, kMaxScale));
+  const std::size_t width = static_cast<std::size_t>(r.width) * s;
+  picture_.resize(width * static_cast<std::size_t>(r.height) * s);
+  const std::array<std::uint32_t, 16> colours = canvas_colours(sys_->graphics.palette_state());
+  const platform::Framebuffer& fb = sys_->graphics.framebuffer();
+  std::uint32_t* out = picture_.data();
+  for (int y = 0; y < r.height; ++y) {
+    const std::uint8_t* src = &fb.pixels[platform::Framebuffer::index(r.left, r.top + y)];
+    const std::uint32_t* row = out;
+    for (int x = 0; x < r.width; ++x) {
+      const std::uint32_t colour = colours[src[x] & 15u];
+      for (std::size_t k = 0; k < s; ++k) *out++ = colour;
+    }
+    for (std::size_t k = 1; k < s; ++k) out = std::copy_n(row, width, out);
+  }
+  return reinterpret_cast<const std::uint8_t*>(picture_.data());
 }
 
 }  // namespace quarmel::web

@@ -5,7 +5,6 @@
 // script that draws them. Each page starts from the state in which
 // quarmel-render plays a page, so both draw the same pixels.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -73,10 +72,12 @@ class WebViewer {
   // The colour or the grey-scale palette, as F1 switches them in the
   // viewer: only the colours change, nothing is drawn again.
   void set_grey(bool grey);
-  const std::uint8_t* framebuffer() const;
-  // The 16 colours as the current palette shows them: one 32-bit value
-  // each, bytes red, green, blue, 255 in memory order (canvas pixels).
-  const std::uint32_t* palette();
+  // The largest scale a picture is made at.
+  static constexpr int kMaxScale = 8;
+  // The page area as the current palette shows it, each pixel a square of
+  // scale x scale (1..kMaxScale) pixels: red, green, blue, 255 each, row
+  // by row, as a canvas takes them. Valid until the next call.
+  const std::uint8_t* picture(int scale);
 
  private:
   platform::Keyboard keyboard_;
@@ -87,7 +88,7 @@ class WebViewer {
   std::vector<std::uint8_t> bytes_;
   std::unique_ptr<PageStream> stream_;
   bool grey_ = false;
-  std::array<std::uint32_t, 16> rgba_{};
+  std::vector<std::uint32_t> picture_;
 };
 
 }  // namespace quarmel::web

@@ -1,9 +1,9 @@
 #pragma once
 // One page viewer for the browser: a headless viewer system that plays a
 // page held in memory into the page area, all at once or up to a given
-// byte, and hands the screen's colour numbers and the palette to the page
-// script that draws them. Each page starts from the state in which
-// quarmel-render plays a page, so both draw the same pixels.
+// byte, and makes the picture of the page area that the page script puts
+// on its canvas. Each page starts from the state in which quarmel-render
+// plays a page, so both draw the same pixels.
 
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,6 @@ class WebViewer {
   // when `count` is at least the page's size. Returns the bytes taken.
   std::size_t play(std::size_t count);
   bool finished() const { return stream_ == nullptr || stream_->eof(); }
-  std::size_t size() const { return bytes_.size(); }
   // Share of the page's bytes at 0x80 and above, in per cent: bytes a
   // Videotex page never holds, so many of them mean another kind of file.
   int eight_bit_percent() const;

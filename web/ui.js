@@ -197,6 +197,8 @@
     Home: () => choose(0),
     End: () => choose(entries.length - 1),
     Enter: () => choose(current),
+    " ": () => choose(current + 1),  // as in the viewer's chooser
+    Backspace: () => choose(current - 1),
     Escape: stopPlaying,
     F1: () => setGrey(!grey.checked),
     // As in the viewer: max, 1200, 4800, 9600 bit/s and round again; the

@@ -159,8 +159,10 @@ describe("pages dropped on the page", () => {
     await expectPage(given[0].name, expected.get(given[0].name), "first dropped");
     assert.deepEqual(await page.$$eval("#files li", (lis) => lis.map((li) => li.textContent)),
       given.map((g) => g.name));
-    await page.keyboard.press("ArrowDown");
+    await page.keyboard.press("Space");
     await expectPage(given[1].name, expected.get(given[1].name), "second dropped");
+    await page.keyboard.press("Backspace");
+    await expectPage(given[0].name, expected.get(given[0].name), "first again");
     noErrors();
   });
 

@@ -147,6 +147,7 @@
       const li = document.createElement("li");
       li.textContent = entry.name;
       li.title = entry.name;
+      li.setAttribute("role", "option");
       list.append(li);
     }
     choose(first);

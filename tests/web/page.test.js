@@ -57,7 +57,7 @@ describe("pages opened with the file picker", () => {
     }
   }
 
-  test("the palette switches on the page shown, without playing it again", async () => {
+  test("F1 switches the palette of the page shown, and back", async () => {
     await h.open(page);
     await page.setInputFiles("#pick", [files[0]]);
     await setView(2, false);

@@ -8,6 +8,7 @@
 
 const fs = require("node:fs");
 const path = require("node:path");
+const { pathToFileURL } = require("node:url");
 const root = path.resolve(__dirname, "..");
 const { chromium } = require(path.join(root, "tests/web/node_modules/playwright-core"));
 
@@ -15,7 +16,7 @@ async function main() {
   const [site, rounds, ...files] = process.argv.slice(2);
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium" });
   const page = await browser.newPage();
-  await page.goto(`file://${path.resolve(site, "index.html")}`);
+  await page.goto(pathToFileURL(path.resolve(site, "index.html")).href);
   await page.waitForFunction(() => document.getElementById("status").dataset.state === "ready");
   await page.selectOption("#scale", "1");
   await page.setInputFiles("#pick", files);

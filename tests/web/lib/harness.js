@@ -9,6 +9,7 @@ const { execFileSync, spawn } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
+const { pathToFileURL } = require("node:url");
 const { chromium } = require("playwright-core");
 const { decodePng } = require("./png.js");
 
@@ -17,7 +18,7 @@ const site = path.resolve(process.env.QUARMEL_WEB_SITE || path.join(root, "build
 const render = path.resolve(process.env.QUARMEL_RENDER || path.join(root, "build/apps/quarmel-render"));
 const samples = path.join(root, "samples");
 const corpus = path.resolve(root, "../shared/corpus");
-const indexUrl = `file://${path.join(site, "index.html")}`;
+const indexUrl = pathToFileURL(path.join(site, "index.html")).href;
 
 function samplePages() {
   return fs.readdirSync(samples).filter((n) => n.endsWith(".vdt")).sort()

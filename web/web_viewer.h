@@ -36,16 +36,26 @@ class MemoryRuntime : public platform::Runtime {
   platform::PathLimits limits() const override { return platform::kHostLimits; }
 };
 
-// The page bytes, read one at a time, with the count read so far.
-class PageStream : public platform::MemoryStream {
+// The page bytes, read one at a time where they are held, with the count
+// read so far.
+class PageStream : public platform::Stream {
  public:
-  explicit PageStream(const std::vector<std::uint8_t>& bytes)
-      : MemoryStream(bytes), size_(bytes.size()) {}
+  explicit PageStream(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
   // Bytes taken by the interpreter so far.
-  std::size_t position() const { return eof() ? size_ : pos_; }
+  std::size_t position() const { return eof() ? bytes_.size() : pos_; }
+
+ protected:
+  bool refill() override {
+    if (given_ || bytes_.empty()) return false;
+    given_ = true;
+    buf_ = bytes_.data();
+    len_ = bytes_.size();
+    return true;
+  }
 
  private:
-  std::size_t size_ = 0;
+  const std::vector<std::uint8_t>& bytes_;
+  bool given_ = false;
 };
 
 class WebViewer {

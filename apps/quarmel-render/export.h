@@ -26,6 +26,8 @@ struct Settings {
   int scale = 1;
   bool grey = false;
   bool continued = false;  // no reset between pages
+  int thumbnail = 0;       // a picture fitting this many pixels, in RGB
+  bool icon = false;       // ... centred on a transparent square
 };
 
 Settings settings_of(const Options& options);

@@ -18,6 +18,8 @@ struct Options {
   bool continued = false;  // --continue: one system for all files, in order
   bool quiet = false;
   int jobs = 0;                       // 0: the number of cores
+  int thumbnail = 0;  // --thumbnail / --icon SIZE: fit the page area in SIZE pixels
+  bool icon = false;  // --icon: centred on a transparent SIZE x SIZE square
   std::optional<std::string> output;  // -o PATH
   std::vector<std::string> inputs;
 };

@@ -3,7 +3,7 @@
 # installed in a user's data folder: the entry validates, the type
 # definition is taken by update-mime-database, and page files named in
 # either case are then known as pages, both by xdg-mime and by GIO (what
-# GTK file managers ask). Expects the type's name as $1.
+# GTK file managers ask), and open in Quarmel. Expects the type's name as $1.
 source "$(dirname "$0")/common.sh"
 type=${1:?the file type}
 
@@ -42,5 +42,17 @@ done
 cp "$QUARMEL_SOURCE_DIR/samples/showcase.vdt" "$pages/notes.txt"
 got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query filetype "$pages/notes.txt" 2>&1 || true)
 [ "$got" != "$type" ] || fail "notes.txt is taken for a page"
+
+# Installed straight into a user's ~/.local, with no step after it: the
+# install brings that prefix's caches up to date itself, and a page then
+# opens in Quarmel.
+home="$scratch/home"
+cmake --install "$QUARMEL_BINARY_DIR" --prefix "$home/.local" >"$scratch/direct.log" 2>&1 ||
+  { cat "$scratch/direct.log" >&2; exit 1; }
+export XDG_DATA_HOME="$home/.local/share"
+got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query filetype "$pages/E.ADRESSE.VTX" 2>&1 || true)
+[ "$got" = "$type" ] || fail "after an install in ~/.local: E.ADRESSE.VTX is '$got', not $type"
+got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query default "$type" 2>&1 || true)
+[ "$got" = quarmel.desktop ] || fail "after an install in ~/.local: $type opens with '$got'"
 
 finish

@@ -118,6 +118,8 @@ platform::RgbPicture thumbnail(const platform::Framebuffer& fb,
   const std::uint64_t whole =
       static_cast<std::uint64_t>(rect.width) * static_cast<std::uint64_t>(k) *
       static_cast<std::uint64_t>(rect.height) * static_cast<std::uint64_t>(k);
+  // From a sum of light times covered area to a step of the curve.
+  const double to_step = (kCurveSteps - 1) / (static_cast<double>(whole) * kLinearMax);
   std::vector<std::uint64_t> acc(row_len);
   std::uint8_t* dst = out.pixels.data();
   for (const Taps& tap : down) {
@@ -127,9 +129,10 @@ platform::RgbPicture thumbnail(const platform::Framebuffer& fb,
       for (std::size_t j = 0; j < row_len; ++j) acc[j] += std::uint64_t{tap.weights[i]} * src[j];
     }
     for (std::size_t j = 0; j < row_len; ++j) {
-      const std::uint64_t level = (acc[j] + whole / 2) / whole;  // 0..kLinearMax
-      const std::uint64_t step = (level * (kCurveSteps - 1) + kLinearMax / 2) / kLinearMax;
-      *dst++ = curve[static_cast<std::size_t>(step)];
+      // The sums are below 2^53: exact as doubles, and a multiplication is
+      // far cheaper than two 64-bit divisions a channel.
+      const auto step = static_cast<std::size_t>(static_cast<double>(acc[j]) * to_step + 0.5);
+      *dst++ = curve[std::min<std::size_t>(step, kCurveSteps - 1)];
     }
   }
   return out;

@@ -36,7 +36,10 @@ bool write_rows(png_structp png, png_infop info, const RgbPicture& p) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height), 8,
                p.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Averaged pixels vary smoothly: the filters pay for themselves here.
+  // One filter for every row: choosing one row by row costs more than the
+  // rest of the encoding, for pictures hardly smaller. Up suits averaged
+  // pixels, which vary little from one row to the next.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_compression_level(png, 1);
   png_write_info(png, info);
   const auto stride = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.channels);

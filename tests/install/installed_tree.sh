@@ -24,8 +24,12 @@ outside=$(cd "$scratch/root" && find . -mindepth 1 -not -path ".$prefix" -not -p
   -not -path ./opt)
 [ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
+skip=()
+if [ -n "${QUARMEL_INSTRUMENTED:-}" ]; then
+  skip=(--exclude-dir=bin)  # sanitizer builds: the data files only
+fi
 for dir in "$QUARMEL_SOURCE_DIR" "$QUARMEL_BINARY_DIR"; do
-  found=$(grep -rlF -- "$dir" "$scratch/root" || true)
+  found=$(grep -rlF "${skip[@]}" -- "$dir" "$scratch/root" || true)
   for f in "$root"/share/man/man1/*.gz "$root"/share/doc/quarmel/changelog.gz; do
     if zcat "$f" | grep -qF -- "$dir"; then found="$found $f"; fi
   done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The manual pages: no warning from groff, mandoc or man, and every option
-# that a program's --help lists is in its page.
+# The manual pages: no warning from groff, mandoc or man, the programs'
+# version, and every option that a program's --help lists.
 source "$(dirname "$0")/common.sh"
 
 pages="$QUARMEL_SOURCE_DIR/dist"
@@ -11,6 +11,12 @@ for page in quarmel.1 quarmel-render.1; do
   [ -z "$out" ] || fail "mandoc on $page: $out"
   out=$(MANWIDTH=80 man -l "$pages/$page" 2>&1 >/dev/null) || fail "man -l failed on $page"
   [ -z "$out" ] || fail "man -l on $page: $out"
+done
+
+# The pages name the version the programs give.
+version=$("$QUARMEL_BINARY_DIR/apps/quarmel-render" --version | awk '{print $2}')
+for page in quarmel.1 quarmel-render.1; do
+  grep -q "^\.TH .*\"Quarmel $version\"" "$pages/$page" || fail "$page is not the page of version $version"
 done
 
 # The options a --help text names, one a line: -x and --long-name.

@@ -66,6 +66,84 @@ int whole_scale_for(PictureSize from, int size) {
   return std::max(1, (size + longest - 1) / longest);
 }
 
+namespace {
+
+// The light of each colour number, per channel, from 0 to kLinearMax.
+using LinearColours = std::array<std::array<std::uint32_t, 3>, 16>;
+
+LinearColours linear_colours(const platform::PaletteState& palette) {
+  LinearColours linear{};
+  for (std::size_t c = 0; c < 16; ++c) {
+    const auto rgb = palette.rgb8(static_cast<int>(c));
+    for (std::size_t ch = 0; ch < 3; ++ch) {
+      linear[c][ch] =
+          static_cast<std::uint32_t>(std::lround(to_linear(rgb[ch] / 255.0) * kLinearMax));
+    }
+  }
+  return linear;
+}
+
+// From kCurveSteps steps of linear light back to 8-bit sRGB.
+std::array<std::uint8_t, kCurveSteps> srgb_curve() {
+  std::array<std::uint8_t, kCurveSteps> curve{};
+  for (std::size_t i = 0; i < curve.size(); ++i) {
+    curve[i] = static_cast<std::uint8_t>(std::lround(to_srgb(i / double(kCurveSteps - 1)) * 255));
+  }
+  return curve;
+}
+
+// Across: each source row of `rect` becomes a row of `across.size()`
+// pixels, 3 sums a pixel of light times covered width.
+std::vector<std::uint32_t> average_across(const platform::Framebuffer& fb, platform::PngRect rect,
+                                          const LinearColours& linear,
+                                          const std::vector<Taps>& across) {
+  const std::size_t row_len = across.size() * 3;
+  std::vector<std::uint32_t> rows(row_len * static_cast<std::size_t>(rect.height));
+  std::uint32_t* dst = rows.data();
+  for (int y = 0; y < rect.height; ++y) {
+    const std::uint8_t* src = &fb.pixels[platform::Framebuffer::index(rect.left, rect.top + y)];
+    for (const Taps& tap : across) {
+      std::uint32_t r = 0, g = 0, b = 0;
+      for (std::size_t i = 0; i < tap.weights.size(); ++i) {
+        const auto& lin = linear[src[static_cast<std::size_t>(tap.first) + i] & 15];
+        r += tap.weights[i] * lin[0];
+        g += tap.weights[i] * lin[1];
+        b += tap.weights[i] * lin[2];
+      }
+      *dst++ = r;
+      *dst++ = g;
+      *dst++ = b;
+    }
+  }
+  return rows;
+}
+
+// Down: the rows summed `down` by weight, each sum turned back from light
+// times covered area (`whole` at most) into 8-bit sRGB, into `out`.
+void average_down(const std::vector<std::uint32_t>& rows, std::size_t row_len,
+                  const std::vector<Taps>& down, std::uint64_t whole, std::uint8_t* out) {
+  static_assert(kCurveSteps > 1);
+  const std::array<std::uint8_t, kCurveSteps> curve = srgb_curve();
+  // The sums are below 2^53, exact as doubles: one multiplication a channel
+  // instead of two 64-bit divisions.
+  const double to_step = (kCurveSteps - 1) / (static_cast<double>(whole) * kLinearMax);
+  std::vector<std::uint64_t> acc(row_len);
+  for (const Taps& tap : down) {
+    std::fill(acc.begin(), acc.end(), 0);
+    for (std::size_t i = 0; i < tap.weights.size(); ++i) {
+      const std::uint32_t* src = &rows[row_len * (static_cast<std::size_t>(tap.first) + i)];
+      const std::uint64_t w = tap.weights[i];
+      for (std::size_t j = 0; j < row_len; ++j) acc[j] += w * src[j];
+    }
+    for (std::size_t j = 0; j < row_len; ++j) {
+      const auto step = static_cast<std::size_t>(static_cast<double>(acc[j]) * to_step + 0.5);
+      *out++ = curve[std::min<std::size_t>(step, kCurveSteps - 1)];
+    }
+  }
+}
+
+}  // namespace
+
 platform::RgbPicture thumbnail(const platform::Framebuffer& fb,
                                const platform::PaletteState& palette, platform::PngRect rect,
                                int size) {
@@ -75,66 +153,18 @@ platform::RgbPicture thumbnail(const platform::Framebuffer& fb,
   const int k = whole_scale_for(from, size);
   const std::vector<Taps> across = taps_for(rect.width, k, to.width);
   const std::vector<Taps> down = taps_for(rect.height, k, to.height);
+  const std::vector<std::uint32_t> rows = average_across(fb, rect, linear_colours(palette), across);
 
-  std::array<std::array<std::uint32_t, 3>, 16> linear{};
-  for (int c = 0; c < 16; ++c) {
-    const auto rgb = palette.rgb8(c);
-    for (int ch = 0; ch < 3; ++ch) {
-      linear[static_cast<std::size_t>(c)][static_cast<std::size_t>(ch)] =
-          static_cast<std::uint32_t>(
-              std::lround(to_linear(rgb[static_cast<std::size_t>(ch)] / 255.0) * kLinearMax));
-    }
-  }
-  std::array<std::uint8_t, kCurveSteps> curve{};
-  for (int i = 0; i < kCurveSteps; ++i) {
-    curve[static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(std::lround(to_srgb(i / double(kCurveSteps - 1)) * 255));
-  }
-
-  // Across first: each source row becomes a row of the result's width,
-  // as sums of linear light times the covered widths.
-  const auto row_len = static_cast<std::size_t>(to.width) * 3;
-  std::vector<std::uint32_t> rows(row_len * static_cast<std::size_t>(rect.height));
-  for (int y = 0; y < rect.height; ++y) {
-    const std::uint8_t* src = &fb.pixels[platform::Framebuffer::index(rect.left, rect.top + y)];
-    std::uint32_t* dst = &rows[row_len * static_cast<std::size_t>(y)];
-    for (const Taps& tap : across) {
-      std::uint32_t sum[3] = {0, 0, 0};
-      for (std::size_t i = 0; i < tap.weights.size(); ++i) {
-        const auto& lin = linear[src[static_cast<std::size_t>(tap.first) + i] & 15];
-        for (int ch = 0; ch < 3; ++ch)
-          sum[ch] += tap.weights[i] * lin[static_cast<std::size_t>(ch)];
-      }
-      for (int ch = 0; ch < 3; ++ch) *dst++ = sum[ch];
-    }
-  }
-
-  // Then down, and back from linear light.
   platform::RgbPicture out;
   out.width = to.width;
   out.height = to.height;
   out.channels = 3;
+  const auto row_len = static_cast<std::size_t>(to.width) * 3;
   out.pixels.resize(row_len * static_cast<std::size_t>(to.height));
-  const std::uint64_t whole =
-      static_cast<std::uint64_t>(rect.width) * static_cast<std::uint64_t>(k) *
-      static_cast<std::uint64_t>(rect.height) * static_cast<std::uint64_t>(k);
-  // From a sum of light times covered area to a step of the curve.
-  const double to_step = (kCurveSteps - 1) / (static_cast<double>(whole) * kLinearMax);
-  std::vector<std::uint64_t> acc(row_len);
-  std::uint8_t* dst = out.pixels.data();
-  for (const Taps& tap : down) {
-    std::fill(acc.begin(), acc.end(), 0);
-    for (std::size_t i = 0; i < tap.weights.size(); ++i) {
-      const std::uint32_t* src = &rows[row_len * (static_cast<std::size_t>(tap.first) + i)];
-      for (std::size_t j = 0; j < row_len; ++j) acc[j] += std::uint64_t{tap.weights[i]} * src[j];
-    }
-    for (std::size_t j = 0; j < row_len; ++j) {
-      // The sums are below 2^53: exact as doubles, and a multiplication is
-      // far cheaper than two 64-bit divisions a channel.
-      const auto step = static_cast<std::size_t>(static_cast<double>(acc[j]) * to_step + 0.5);
-      *dst++ = curve[std::min<std::size_t>(step, kCurveSteps - 1)];
-    }
-  }
+  const std::uint64_t whole = std::uint64_t{static_cast<unsigned>(rect.width)} *
+                              static_cast<unsigned>(rect.height) * static_cast<unsigned>(k) *
+                              static_cast<unsigned>(k);
+  average_down(rows, row_len, down, whole, out.pixels.data());
   return out;
 }
 

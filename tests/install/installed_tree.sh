@@ -2,8 +2,9 @@
 # `cmake --install` with DESTDIR and an unusual prefix: every file in its
 # place, nothing referring to the build or source folder, the entries naming
 # the installed programs, the icons in their theme sizes, and the installed
-# programs running from there.
+# programs running from there. Expects the file type's name as $1.
 source "$(dirname "$0")/common.sh"
+type=${1:?the file type}
 
 prefix=/opt/quarmel-test
 install_build "$prefix"
@@ -42,7 +43,7 @@ grep -q "^Exec=$prefix/bin/quarmel-render " "$root/share/thumbnailers/quarmel.th
   fail "the thumbnailer entry does not run the installed exporter"
 
 for size in 16 22 24 32 48 64 128 256 512; do
-  for icon in apps/quarmel.png mimetypes/application-x-videotex.png; do
+  for icon in apps/quarmel.png "mimetypes/${type//\//-}.png"; do
     f="$root/share/icons/hicolor/${size}x${size}/$icon"
     got=$(picture_size "$f")
     [ "$got" = "${size}x${size}" ] || fail "$f: '$got', not ${size}x${size}"

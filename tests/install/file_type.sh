@@ -33,14 +33,14 @@ cp "$QUARMEL_SOURCE_DIR/samples/showcase.vdt" "$pages/Accueil.vdt"
 cp "$QUARMEL_SOURCE_DIR/samples/colours.vdt" "$pages/E.ADRESSE.VTX"
 cp "$QUARMEL_SOURCE_DIR/samples/mosaics.vdt" "$pages/mosaics.vtx"
 for page in "$pages"/*; do
-  got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION xdg-mime query filetype "$page" 2>&1 || true)
+  got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION xdg-mime query filetype "$page" 2>/dev/null || true)
   [ "$got" = "$type" ] || fail "xdg-mime: $(basename "$page") is '$got', not $type"
-  got=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$page" 2>&1 || true)
+  got=$(XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$page" 2>/dev/null || true)
   [ "$got" = "$type" ] || fail "xdg-mime through GIO: $(basename "$page") is '$got', not $type"
 done
 # A page file needs its extension: other names are not claimed.
 cp "$QUARMEL_SOURCE_DIR/samples/showcase.vdt" "$pages/notes.txt"
-got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query filetype "$pages/notes.txt" 2>&1 || true)
+got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query filetype "$pages/notes.txt" 2>/dev/null || true)
 [ "$got" != "$type" ] || fail "notes.txt is taken for a page"
 
 # Installed straight into a user's ~/.local, with no step after it: the
@@ -50,9 +50,9 @@ home="$scratch/home"
 cmake --install "$QUARMEL_BINARY_DIR" --prefix "$home/.local" >"$scratch/direct.log" 2>&1 ||
   { cat "$scratch/direct.log" >&2; exit 1; }
 export XDG_DATA_HOME="$home/.local/share"
-got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query filetype "$pages/E.ADRESSE.VTX" 2>&1 || true)
+got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query filetype "$pages/E.ADRESSE.VTX" 2>/dev/null || true)
 [ "$got" = "$type" ] || fail "after an install in ~/.local: E.ADRESSE.VTX is '$got', not $type"
-got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query default "$type" 2>&1 || true)
+got=$(env -u XDG_CURRENT_DESKTOP xdg-mime query default "$type" 2>/dev/null || true)
 [ "$got" = quarmel.desktop ] || fail "after an install in ~/.local: $type opens with '$got'"
 
 finish

@@ -6,13 +6,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <mutex>
 #include <ostream>
 #include <thread>
 
 #include "export.h"
 #include "output.h"
+#include "platform/terminal.h"
 #include "printable.h"
+#include "standard_output.h"
 
 namespace quarmel::exporter {
 
@@ -20,7 +23,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* extension_of(Format format) { return format == Format::json ? ".json" : ".png"; }
+const char* extension_of(Format format) {
+  switch (format) {
+    case Format::json: return ".json";
+    case Format::text: return ".txt";
+    case Format::ansi: return ".ans";
+    default: return ".png";
+  }
+}
 
 // Results handed from the workers to the reporting thread.
 class Mailbox {
@@ -140,6 +150,10 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
 }
 
 int run_batch(const Options& options, std::ostream& err, bool err_is_terminal) {
+  if (to_standard_output(options)) {
+    return export_to_stream(options, std::cout, err,
+                            platform::is_terminal(platform::StandardStream::output));
+  }
   const auto start = Clock::now();
   const JobList list = make_jobs(options.inputs, options.output, extension_of(options.format));
   for (const auto& e : list.errors) err << "quarmel-render: " << printable(e.path) << ": " << printable(e.reason) << '\n';

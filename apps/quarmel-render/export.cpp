@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ansi.h"
 #include "json.h"
+#include "page_text.h"
 #include "page/page.h"
 #include "platform/png_rgb.h"
 #include "platform/runtime.h"
@@ -132,6 +134,14 @@ platform::PngRect PageExporter::area() const {
 bool PageExporter::encode(std::vector<std::uint8_t>& out, std::string& error) {
   if (settings_.format == Format::json) {
     const std::string text = page_model_json(sys_->page, sys_->matrice);
+    out.assign(text.begin(), text.end());
+    return true;
+  }
+  if (settings_.format == Format::text || settings_.format == Format::ansi) {
+    const TextPage cells = text_cells(sys_->page, sys_->matrice);
+    const std::string text = settings_.format == Format::text
+                                 ? page_text(cells)
+                                 : page_ansi(cells, sys_->graphics.palette_state());
     out.assign(text.begin(), text.end());
     return true;
   }

@@ -30,7 +30,7 @@ struct JobList {
 bool is_skipped_name(const std::string& name);
 
 // The name of the picture of `name`: the whole name with `extension`
-// (".png" or ".json") appended, so that no two pages share a picture.
+// (".png", ".json", ".txt" or ".ans") appended, so that no two pages share a picture.
 std::string picture_name(const std::string& name, const std::string& extension);
 
 // Every regular file below `dir` that is neither hidden nor a picture, as

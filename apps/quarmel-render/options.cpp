@@ -75,8 +75,12 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
       o.format = Format::png;
     } else if (value == "json") {
       o.format = Format::json;
+    } else if (value == "text") {
+      o.format = Format::text;
+    } else if (value == "ansi") {
+      o.format = Format::ansi;
     } else {
-      return "--format is 'png' or 'json', not '" + value + "'";
+      return "--format is 'png', 'json', 'text' or 'ansi', not '" + value + "'";
     }
   }
   return {};
@@ -149,6 +153,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
       return usage_error(what + " writes a PNG picture: --format does not apply");
     }
   }
+  if (o.output == "-" && o.inputs.size() != 1) {
+    return usage_error("-o - writes one page to standard output: give one page file, not " +
+                       std::to_string(o.inputs.size()));
+  }
   if (o.continued && o.jobs > 1) {
     return usage_error("--continue plays the files in order on one system: -j does not apply");
   }
@@ -169,11 +177,14 @@ std::string help_text() {
          "  -o PATH          one input file: the output file; otherwise a directory\n"
          "                   (created if needed) holding the pictures, directories\n"
          "                   in the same relative layout. Default: next to each page\n"
+         "  -o -             one input file: write it to standard output\n"
          "  --area page      the page and its status row, 320 x 250 (default)\n"
          "  --area screen    the whole 640 x 480 screen with the frame and path\n"
          "  --scale N        enlarge by N whole pixels, 1 to 8 (default 1)\n"
          "  --grey           the grey-scale palette\n"
          "  --format json    write the page model after the page as NAME.json\n"
+         "  --format text    write what each cell shows as UTF-8 text, NAME.txt\n"
+         "  --format ansi    the same text in colour for a terminal, NAME.ans\n"
          "  --thumbnail SIZE the page area, enlarged by whole pixels and then averaged\n"
          "                   down so that its largest side is SIZE (1 to 4096), as\n"
          "                   an RGB picture: for file managers' thumbnails\n"

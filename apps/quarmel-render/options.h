@@ -8,7 +8,7 @@
 namespace quarmel::exporter {
 
 enum class Area { page, screen };
-enum class Format { png, json };
+enum class Format { png, json, text, ansi };
 
 struct Options {
   Area area = Area::page;
@@ -20,7 +20,7 @@ struct Options {
   int jobs = 0;                       // 0: the number of cores
   int thumbnail = 0;  // --thumbnail / --icon SIZE: fit the page area in SIZE pixels
   bool icon = false;  // --icon: centred on a transparent SIZE x SIZE square
-  std::optional<std::string> output;  // -o PATH
+  std::optional<std::string> output;  // -o PATH; "-" standard output
   std::vector<std::string> inputs;
 };
 

@@ -10,6 +10,7 @@ void Page::efface_ecran() {
   coul.fill(kNoColour);
   modg.fill(0);
   tail.fill(0);
+  marks.fill(0);
 }
 
 void Page::varinit() {

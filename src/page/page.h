@@ -14,6 +14,16 @@ constexpr int kColumns = 41;  // 0..40
 constexpr int kRows = 26;     // 0..25
 constexpr std::int8_t kNoColour = 127;
 
+// The bits of a `marks` cell: what a cell shows that the seven arrays do
+// not say, so that the page can be told as text.
+constexpr std::uint8_t kMarkAccent = 0x07;     // mark drawn under the glyph: 1 + its index in kAccents
+constexpr std::uint8_t kMarkInverse = 0x08;    // drawn in inverse video
+constexpr std::uint8_t kMarkRightHalf = 0x10;  // right half of the double-width glyph on its left
+constexpr std::uint8_t kMarkUpperHalf = 0x20;  // upper half of the double-height glyph below
+// The G2 codes of the diacritical marks a glyph can be drawn over: grave,
+// acute, circumflex, diaeresis, cedilla.
+constexpr int kAccents[] = {0x41, 0x42, 0x43, 0x48, 0x4B};
+
 // A value as a signed 8-bit register holds it, wrapped as the register
 // arithmetic wraps.
 constexpr std::int8_t s8(int v) { return static_cast<std::int8_t>(v); }
@@ -42,7 +52,7 @@ class CellArray {
 };
 
 struct Page {
-  // The seven arrays.
+  // The seven arrays, and the marks that the text of a page needs.
   CellArray<std::int8_t, 0> ecran;          // character last drawn
   CellArray<std::uint8_t, 0> drcs;          // downloaded char shown: c (G'0), c + 128 (G'1)
   CellArray<std::int8_t, kNoColour> fond;   // background colour, 127 = none
@@ -50,6 +60,7 @@ struct Page {
   CellArray<std::int8_t, 0> soul;           // 1 = drawn underlined
   CellArray<std::int8_t, 0> modg;           // mode when drawn: 0, 1, 2
   CellArray<std::int8_t, 0> tail;           // 0 normal, 1 double height, 2 double width, 3 both
+  CellArray<std::uint8_t, 0> marks;         // kMark* bits above; read by no operation
 
   // The seventeen registers, signed 8-bit, at their start values.
   std::int8_t curX = 0;         // cursor column 1..40
@@ -70,7 +81,7 @@ struct Page {
   std::int8_t jeudrcs = 1;      // bank a download fills: 1 G'0, 2 G'1
   std::int8_t premtel = 0x21;   // code the next download step stores
 
-  // Resets every cell of the seven arrays (not the screen, not the registers).
+  // Resets every cell of the arrays (not the screen, not the registers).
   void efface_ecran();
   // Resets the registers a new page starts from; invers, soulaffiche, acc,
   // derncar, jeudrcs and premtel keep their values.

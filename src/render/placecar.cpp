@@ -85,6 +85,12 @@ void Renderer::mosaic(int car) {
   p.modg.set(cx, cy, 1);
   p.soul.set(cx, cy, p.soulaffiche);
   p.drcs.set(cx, cy, 0);
+  // What the cell shows, for the text of the page: the code, the colour
+  // of the blocks, one cell at normal size.
+  p.ecran.set(cx, cy, static_cast<std::int8_t>(car));
+  p.coul.set(cx, cy, static_cast<std::int8_t>(p.invers == 1 ? p.coulfon : p.coulcar));
+  p.tail.set(cx, cy, 0);
+  p.marks.set(cx, cy, p.invers == 1 ? page::kMarkInverse : 0);
 }
 
 void Renderer::draw_mosaic(int x, int y, int pattern, int background) {

@@ -4,6 +4,8 @@
 
 #include "render/renderer.h"
 
+#include <iterator>
+
 #include "render/glyph_art.h"
 
 namespace quarmel::render {
@@ -13,6 +15,17 @@ using page::s8;
 namespace {
 
 bool is_diacritical(int car) { return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48; }
+
+// The mark a glyph drawn now lands on: a glyph drawn without its background
+// over a cell still showing a diacritical mark shows the two together.
+std::uint8_t accent_under(const page::Page& p, int cx, int cy) {
+  if (p.acc == 0 || p.modg.get(cx, cy) != 2) return 0;
+  const int code = p.ecran.get(cx, cy);
+  for (std::size_t i = 0; i < std::size(page::kAccents); ++i) {
+    if (page::kAccents[i] == code) return static_cast<std::uint8_t>(i + 1);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -56,6 +69,14 @@ int Renderer::glyph_slot(int car) const {
 
 void Renderer::record_cell(int cx, int cy, int car, int slot, int clcar, int clfon) {
   page::Page& p = page_;
+  const std::uint8_t inverse = p.invers == 1 ? page::kMarkInverse : 0;
+  p.marks.set(cx, cy, accent_under(p, cx, cy) | inverse);
+  // The halves a double size is drawn over, where it is applied.
+  if (coefx_ == 2) p.marks.set(cx + 1, cy, page::kMarkRightHalf | inverse);
+  if (coefy_ == 2) p.marks.set(cx, cy - 1, page::kMarkUpperHalf | inverse);
+  if (coefx_ == 2 && coefy_ == 2) {
+    p.marks.set(cx + 1, cy - 1, page::kMarkRightHalf | page::kMarkUpperHalf | inverse);
+  }
   p.fond.set(cx, cy, s8(clfon));
   p.coul.set(cx, cy, s8(clcar));
   p.modg.set(cx, cy, p.mode);

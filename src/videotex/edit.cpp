@@ -39,6 +39,7 @@ void Decoder::clear_to_end_of_line() {
     p.tail.set(x, y, 0);
     p.ecran.set(x, y, 0x20);
     p.drcs.set(x, y, 0);
+    p.marks.set(x, y, 0);
     if (p.hauteur == 1) {
       // A double-height space: the row above is cleared in the model too,
       // its coul and tail left as they were.
@@ -49,6 +50,7 @@ void Decoder::clear_to_end_of_line() {
         p.modg.set(x, y - 1, 0);
         p.ecran.set(x, y - 1, 0x20);
         p.drcs.set(x, y - 1, 0);
+        p.marks.set(x, y - 1, 0);
       }
     }
   }

@@ -78,6 +78,8 @@ TEST(RenderOptions, BadUsageIsRefusedWithAReason) {
       {{}, "no page file"},
       {{"--grey"}, "no page file"},
       {{"--continue", "-j", "2", "p"}, "--continue"},
+      {{"-o", "-", "a", "b"}, "-o - writes one page to standard output"},
+      {{"-o-", "a", "b", "c"}, "not 3"},
   };
   for (const auto& [args, reason] : cases) {
     const auto r = parse_command_line(args);
@@ -85,6 +87,16 @@ TEST(RenderOptions, BadUsageIsRefusedWithAReason) {
     for (const auto& a : args) joined += " [" + a + "]";
     EXPECT_EQ(r.action, Action::usage_error) << joined;
     EXPECT_NE(r.error.find(reason), std::string::npos) << joined << ": " << r.error;
+  }
+}
+
+TEST(RenderOptions, TextFormatsAndStandardOutput) {
+  for (const auto& [word, format] :
+       {std::pair{"text", Format::text}, std::pair{"ansi", Format::ansi}}) {
+    const auto r = parse_command_line({"--format", word, "-o", "-", "page"});
+    ASSERT_EQ(r.action, Action::run) << r.error;
+    EXPECT_EQ(r.options.format, format);
+    EXPECT_EQ(r.options.output, "-");
   }
 }
 

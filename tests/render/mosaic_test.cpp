@@ -36,6 +36,8 @@ TEST_P(MosaicCase, EveryCodeDrawsItsBlocks) {
   for (int code = 0x20; code <= 0x7F; ++code) {
     const int column = 1 + (code - 0x20) % 40, row = 2 + 2 * ((code - 0x20) / 40);
     page.drcs.set(column, row, 0x41);
+    page.tail.set(column, row, 3);
+    page.marks.set(column, row, page::kMarkRightHalf | 2);
     at(column, row);
     renderer.placecar(static_cast<std::int8_t>(code));
     const int s = pattern_of(code);
@@ -52,8 +54,11 @@ TEST_P(MosaicCase, EveryCodeDrawsItsBlocks) {
     EXPECT_EQ(page.modg.get(column, row), 1);
     EXPECT_EQ(page.soul.get(column, row), 1);
     EXPECT_EQ(page.drcs.get(column, row), 0);
-    EXPECT_EQ(page.coul.get(column, row), page::kNoColour) << "a mosaic records no foreground";
-    EXPECT_EQ(page.ecran.get(column, row), 0);
+    // What the cell shows, for the text of the page.
+    EXPECT_EQ(page.coul.get(column, row), fg) << "the blocks' colour";
+    EXPECT_EQ(page.ecran.get(column, row), code);
+    EXPECT_EQ(page.tail.get(column, row), 0);
+    EXPECT_EQ(page.marks.get(column, row), inverse ? page::kMarkInverse : 0);
     EXPECT_EQ(page.curX, column == 40 ? 1 : column + 1);
   }
 }

@@ -47,6 +47,8 @@ for size in 16 22 24 32 48 64 128 256 512; do
     f="$root/share/icons/hicolor/${size}x${size}/$icon"
     got=$(picture_size "$f")
     [ "$got" = "${size}x${size}" ] || fail "$f: '$got', not ${size}x${size}"
+    # The page is wider than high: the square is transparent above and below.
+    [ "$(identify -format '%[opaque]' "$f" 2>/dev/null)" = false ] || fail "$f has no transparent edge"
   done
 done
 

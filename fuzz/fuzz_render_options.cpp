@@ -47,6 +47,9 @@ std::vector<std::string> command_line(const Options& o) {
   if (o.quiet) w.push_back("--quiet");
   if (o.jobs != 0) w.push_back("--jobs=" + std::to_string(o.jobs));
   w.push_back("--max-size=" + std::to_string(o.max_size));
+  if (o.thumbnail != 0) {
+    w.push_back((o.icon ? "--icon=" : "--thumbnail=") + std::to_string(o.thumbnail));
+  }
   if (o.output) {
     w.push_back("--output");
     w.push_back(*o.output);
@@ -59,7 +62,8 @@ std::vector<std::string> command_line(const Options& o) {
 bool same(const Options& a, const Options& b) {
   return a.area == b.area && a.format == b.format && a.scale == b.scale && a.grey == b.grey &&
          a.continued == b.continued && a.quiet == b.quiet && a.jobs == b.jobs &&
-         a.max_size == b.max_size && a.output == b.output && a.inputs == b.inputs;
+         a.max_size == b.max_size && a.output == b.output && a.inputs == b.inputs &&
+         a.thumbnail == b.thumbnail && a.icon == b.icon;
 }
 
 }  // namespace

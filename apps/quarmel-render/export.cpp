@@ -8,8 +8,10 @@
 #include "json.h"
 #include "page_text.h"
 #include "page/page.h"
+#include "platform/png_rgb.h"
 #include "platform/runtime.h"
 #include "shell/shell.h"
+#include "thumbnail.h"
 
 namespace quarmel::exporter {
 
@@ -44,7 +46,8 @@ std::string absolute_path(const std::string& path) {
 
 Settings settings_of(const Options& options) {
   return Settings{options.area,      options.format,    options.scale,
-                  options.grey,      options.continued, options.max_size};
+                  options.grey,      options.continued, options.max_size,
+                  options.thumbnail, options.icon};
 }
 
 PageExporter::PageExporter(const Settings& settings)
@@ -159,6 +162,12 @@ bool PageExporter::encode(std::vector<std::uint8_t>& out, std::string& error) {
                                  : page_ansi(cells, sys_->graphics.palette_state());
     out.assign(text.begin(), text.end());
     return true;
+  }
+  if (settings_.thumbnail > 0) {
+    const platform::Graphics& g = sys_->graphics;
+    const auto make = settings_.icon ? icon : thumbnail;
+    return platform::encode_png_rgb(
+        make(g.framebuffer(), g.palette_state(), area(), settings_.thumbnail), out, error);
   }
   platform::PngOptions options;
   options.scale = settings_.scale;

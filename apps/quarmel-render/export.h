@@ -27,6 +27,8 @@ struct Settings {
   bool grey = false;
   bool continued = false;  // no reset between pages
   std::uint64_t max_size = 0;  // the most bytes a page may have; 0: any
+  int thumbnail = 0;       // a picture fitting this many pixels, in RGB
+  bool icon = false;       // ... centred on a transparent square
 };
 
 Settings settings_of(const Options& options);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "thumbnail.h"
+
 namespace quarmel::exporter {
 
 namespace {
@@ -35,7 +37,8 @@ std::pair<std::string, std::optional<std::string>> split_long(const std::string&
 
 bool takes_value(const std::string& name) {
   return name == "-o" || name == "--output" || name == "-j" || name == "--jobs" ||
-         name == "--area" || name == "--scale" || name == "--format" || name == "--max-size";
+         name == "--area" || name == "--scale" || name == "--format" || name == "--max-size" ||
+         name == "--thumbnail" || name == "--icon";
 }
 
 // Applies one option that takes a value; an error message, or empty.
@@ -59,6 +62,14 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
     const auto n = number_in(value, 1, 8);
     if (!n) return "--scale needs a whole number from 1 to 8, not '" + value + "'";
     o.scale = *n;
+  } else if (name == "--thumbnail" || name == "--icon") {
+    const auto n = number_in(value, 1, kMaxThumbnail);
+    if (!n) {
+      return name + " needs a size in pixels from 1 to " + std::to_string(kMaxThumbnail) +
+             ", not '" + value + "'";
+    }
+    o.thumbnail = *n;
+    o.icon = name == "--icon";
   } else if (name == "--area") {
     if (value == "page") {
       o.area = Area::page;
@@ -139,6 +150,17 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     }
   }
   if (o.inputs.empty()) return usage_error("no page file or directory given");
+  if (o.thumbnail > 0) {
+    // A picture of a size of its own, of the page area, in RGB.
+    const std::string what = o.icon ? "--icon" : "--thumbnail";
+    if (o.area != Area::page) {
+      return usage_error(what + " shows the page area: --area does not apply");
+    }
+    if (o.scale != 1) return usage_error(what + " has a size of its own: --scale does not apply");
+    if (o.format != Format::png) {
+      return usage_error(what + " writes a PNG picture: --format does not apply");
+    }
+  }
   if (o.output == "-" && o.inputs.size() != 1) {
     return usage_error("-o - writes one page to standard output: give one page file, not " +
                        std::to_string(o.inputs.size()));
@@ -172,6 +194,10 @@ std::string help_text() {
          "  --format json    write the page model after the page as NAME.json\n"
          "  --format text    write what each cell shows as UTF-8 text, NAME.txt\n"
          "  --format ansi    the same text in colour for a terminal, NAME.ans\n"
+         "  --thumbnail SIZE the page area, enlarged by whole pixels and then averaged\n"
+         "                   down so that its largest side is SIZE (1 to 4096), as\n"
+         "                   an RGB picture: for file managers' thumbnails\n"
+         "  --icon SIZE      the same, centred on a transparent SIZE x SIZE square\n"
          "  --continue       play the files one after another on one system, as the\n"
          "                   viewer does, without resetting the page between them\n"
          "  -j N             N pages at a time (default: the number of cores)\n"

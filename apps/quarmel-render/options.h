@@ -22,6 +22,8 @@ struct Options {
   // --max-size: a file with more bytes is no page file and is not played
   // to its end (a pseudo-file can be endless).
   std::uint64_t max_size = std::uint64_t{16} << 20;
+  int thumbnail = 0;  // --thumbnail / --icon SIZE: fit the page area in SIZE pixels
+  bool icon = false;  // --icon: centred on a transparent SIZE x SIZE square
   std::optional<std::string> output;  // -o PATH; "-" standard output
   std::vector<std::string> inputs;
 };

@@ -1,0 +1,37 @@
+// Thumbnails as the thumbnailer entry asks for them: a page played, averaged
+// down to a file manager's sizes and encoded as an RGB PNG picture. The whole
+// process, start to end, is timed by bench/thumbnail-figures.
+
+#include <benchmark/benchmark.h>
+
+#include "bench_pages.h"
+#include "export.h"
+
+namespace quarmel::exporter {
+namespace {
+
+void BM_ThumbnailSamples(benchmark::State& state) {
+  static const auto pages = bench::sample_pages();
+  if (pages.empty()) {
+    state.SkipWithError("no pages");
+    return;
+  }
+  Settings settings;
+  settings.thumbnail = static_cast<int>(state.range(0));
+  PageExporter exporter(settings);
+  std::vector<std::uint8_t> out;
+  std::string error;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    exporter.play_bytes(pages[i++ % pages.size()]);
+    if (!exporter.encode(out, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ThumbnailSamples)->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->ArgName("size");
+
+}  // namespace
+}  // namespace quarmel::exporter

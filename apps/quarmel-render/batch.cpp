@@ -20,7 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* extension_of(Format format) { return format == Format::json ? ".json" : ".png"; }
+const char* extension_of(Format format) {
+  if (format == Format::gif) return ".gif";
+  return format == Format::json ? ".json" : ".png";
+}
 
 // Results handed from the workers to the reporting thread.
 class Mailbox {

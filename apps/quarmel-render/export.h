@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "animation.h"
 #include "options.h"
 #include "platform/graphics.h"
 #include "platform/host_runtime.h"
@@ -26,6 +27,7 @@ struct Settings {
   int scale = 1;
   bool grey = false;
   bool continued = false;  // no reset between pages
+  FramePlan animation{};   // for Format::gif
 };
 
 Settings settings_of(const Options& options);
@@ -58,6 +60,8 @@ class PageExporter {
   void reset();
   void show_directory(const std::string& absolute_path);
   void show_path(const std::string& nom);
+  // Plays `bytes` as frames of an animated GIF, made into gif_.
+  void animate(const std::string& bytes);
 
   Settings settings_;
   platform::Keyboard keyboard_;
@@ -69,6 +73,8 @@ class PageExporter {
   render::Matrice pristine_matrice_;
   bool played_ = false;  // something was played since the last reset
   std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> gif_;  // the animation of the page played last
+  std::string gif_error_;          // why it could not be made, if so
 };
 
 }  // namespace quarmel::exporter

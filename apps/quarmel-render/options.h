@@ -8,7 +8,7 @@
 namespace quarmel::exporter {
 
 enum class Area { page, screen };
-enum class Format { png, json };
+enum class Format { png, json, gif };
 
 struct Options {
   Area area = Area::page;
@@ -20,6 +20,11 @@ struct Options {
   int jobs = 0;                       // 0: the number of cores
   std::optional<std::string> output;  // -o PATH
   std::vector<std::string> inputs;
+  // --animate: an animated GIF of the page drawing at `speed` bits a
+  // second, a frame every 1 / fps s of line time (format gif).
+  bool animate = false;
+  int speed = 1200;
+  int fps = 10;
 };
 
 // What the command line asks for: a run, the help or the version text, or

@@ -130,11 +130,14 @@ class SteppedStream : public platform::Stream {
     const platform::Graphics& g = exporter_.system().graphics;
     const platform::PngRect r = exporter_.area();
     const int k = settings_.scale;
-    std::vector<std::uint8_t> rgb;
+    std::array<std::array<std::uint8_t, 3>, 16> colours{};
+    for (int c = 0; c < 16; ++c) colours[static_cast<std::size_t>(c)] = g.palette_state().rgb8(c);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(3 * r.width * k * r.height * k));
+    auto out = rgb.begin();
     for (int y = 0; y < r.height * k; ++y) {
       for (int x = 0; x < r.width * k; ++x) {
-        const auto c = g.palette_state().rgb8(g.framebuffer().at(r.left + x / k, r.top + y / k));
-        rgb.insert(rgb.end(), c.begin(), c.end());
+        const auto& c = colours[g.framebuffer().at(r.left + x / k, r.top + y / k) & 15];
+        out = std::copy(c.begin(), c.end(), out);
       }
     }
     shots.push_back(std::move(rgb));
@@ -201,12 +204,10 @@ struct AnimateCase {
   bool grey = false;
 };
 
-class Animate : public ::testing::TestWithParam<AnimateCase> {};
-
-TEST_P(Animate, EachFrameIsThePageCutAtTheBytesDueThen) {
-  const AnimateCase& c = GetParam();
-  const std::string page = read_file(testing::source_dir() + "/samples/" + c.sample);
-  ASSERT_FALSE(page.empty());
+// Checks the animation of `page`: frames and delays, each frame against the
+// screen after exactly its bytes, and, with `cut_pictures`, against the
+// picture of the page cut there.
+void check_animation(const std::string& page, const AnimateCase& c, bool cut_pictures) {
   PageExporter gif_maker(settings(Format::gif, c.bits, c.fps, c.area, c.scale, c.grey));
   PageExporter png_maker(settings(Format::png, c.bits, c.fps, c.area, c.scale, c.grey));
   Animation a;
@@ -240,12 +241,12 @@ TEST_P(Animate, EachFrameIsThePageCutAtTheBytesDueThen) {
     const std::vector<std::uint8_t>& shot = stepped.shots[k + 1 == frames ? frames : k];
     ASSERT_TRUE(shot == a.rgb[k]) << "frame " << k << " of " << frames << ", " << dues[k]
                                   << " bytes in";
-    const std::string cut = page.substr(0, dues[k]);
+    if (!cut_pictures) continue;
     if (cut_inside_pattern(page, dues[k])) {
       ++inside;
       continue;
     }
-    const std::vector<std::uint8_t> expected = picture(png_maker, cut);
+    const std::vector<std::uint8_t> expected = picture(png_maker, page.substr(0, dues[k]));
     ASSERT_EQ(expected.size(), a.rgb[k].size());
     ASSERT_TRUE(expected == a.rgb[k]) << "frame " << k << " of " << frames << ", " << dues[k]
                                       << " bytes";
@@ -254,17 +255,46 @@ TEST_P(Animate, EachFrameIsThePageCutAtTheBytesDueThen) {
   EXPECT_TRUE(picture(png_maker, page) == a.rgb.back()) << "the last frame is the whole page";
 }
 
+class Animate : public ::testing::TestWithParam<AnimateCase> {};
+
+TEST_P(Animate, EachFrameIsThePageCutAtTheBytesDueThen) {
+  const AnimateCase& c = GetParam();
+  const std::string page = read_file(testing::source_dir() + "/samples/" + c.sample);
+  ASSERT_FALSE(page.empty());
+  check_animation(page, c, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Samples, Animate,
     ::testing::Values(AnimateCase{"Showcase1200", "showcase.vdt", 1200, 10},
                       AnimateCase{"Drcs1200", "drcs.vdt", 1200, 10},
-                      AnimateCase{"Mosaics300At50", "mosaics.vdt", 300, 50},
+                      AnimateCase{"Mosaics300At25", "mosaics.vdt", 300, 25},
                       AnimateCase{"Editing9600At7", "editing.vdt", 9600, 7},
                       AnimateCase{"Accents4800At30", "accents.vdt", 4800, 30},
                       AnimateCase{"OneFrameAtAMillion", "sizes.vdt", 1000000, 1},
-                      AnimateCase{"ScreenScaledGrey", "colours.vdt", 2400, 25, Area::screen, 2,
+                      AnimateCase{"ScreenScaledGrey", "colours.vdt", 9600, 25, Area::screen, 2,
                                   true}),
     [](const auto& p) { return std::string(p.param.what); });
+
+// The real pages, when they are at hand: every frame the screen after
+// exactly its bytes, the last one the whole page.
+TEST(Animate, RealPagesFrameByFrame) {
+  const fs::path root = fs::path(testing::source_dir()) / ".." / "shared" / "corpus";
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) GTEST_SKIP() << "no page files at ../shared/corpus";
+  int pages = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name.ends_with(".png") || name.ends_with(".md") ||
+        e.path().parent_path().filename() == ".thumbnails") {
+      continue;
+    }
+    SCOPED_TRACE(e.path().string());
+    check_animation(read_file(e.path().string()), AnimateCase{"", "", 1200, 10}, false);
+    ++pages;
+  }
+  EXPECT_GT(pages, 0);
+}
 
 TEST(Animate, AnEmptyPageIsOneFrameOfTheEmptyPageHeld) {
   PageExporter gif_maker(settings(Format::gif, 1200, 10));

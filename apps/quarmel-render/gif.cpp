@@ -96,9 +96,11 @@ bool GifWriter::add(const platform::Framebuffer& fb, int delay, std::string& err
     code_ = gif_->Error != 0 ? gif_->Error : E_GIF_ERR_WRITE_FAILED;
     return !failed(error);
   }
-  for (int y = 0; y < rect_.height; ++y) {
-    const std::uint8_t* row = &fb.pixels[platform::Framebuffer::index(rect_.left, rect_.top + y)];
-    std::copy_n(row, rect_.width, &previous_[static_cast<std::size_t>(y * rect_.width)]);
+  // Outside the box nothing changed: only the box is kept anew.
+  for (int y = box.top; y < box.top + box.height; ++y) {
+    const std::uint8_t* row =
+        &fb.pixels[platform::Framebuffer::index(rect_.left + box.left, rect_.top + y)];
+    std::copy_n(row, box.width, &previous_[static_cast<std::size_t>(y * rect_.width + box.left)]);
   }
   return true;
 }
@@ -121,8 +123,12 @@ bool GifWriter::put_frame(const platform::Framebuffer& fb, Box box, int delay) {
   for (int y = box.top; y < box.top + box.height; ++y) {
     const std::uint8_t* row =
         &fb.pixels[platform::Framebuffer::index(rect_.left + box.left, rect_.top + y)];
-    for (int x = 0; x < box.width; ++x) {
-      std::fill_n(&line_[static_cast<std::size_t>(x * s)], s, row[x] & 15);
+    if (s == 1) {
+      std::transform(row, row + box.width, line_.begin(), [](std::uint8_t c) { return c & 15; });
+    } else {
+      for (int x = 0; x < box.width; ++x) {
+        std::fill_n(&line_[static_cast<std::size_t>(x * s)], s, row[x] & 15);
+      }
     }
     for (int k = 0; k < s; ++k) {
       if (EGifPutLine(gif_, line_.data(), box.width * s) != GIF_OK) return false;

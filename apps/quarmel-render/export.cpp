@@ -109,7 +109,9 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
   if (settings_.format == Format::gif) {
     // The frames need the page's length; the mask shows as the page plays.
     std::string bytes;
-    for (int c = stream->fgetc(); c >= 0; c = stream->fgetc()) bytes.push_back(static_cast<char>(c));
+    for (int c = stream->fgetc(); c >= 0; c = stream->fgetc()) {
+      bytes.push_back(static_cast<char>(c));
+    }
     if (!stream->error()) {
       if (settings_.area == Area::screen) show_directory(absolute);
       animate(bytes);

@@ -64,7 +64,9 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
     // At most 50: a frame shows for whole hundredths of a second, and
     // browsers slow down frames shorter than two.
     const auto n = number_in(value, 1, 50);
-    if (!n) return "--fps needs a whole number of frames a second from 1 to 50, not '" + value + "'";
+    if (!n) {
+      return "--fps needs a whole number of frames a second from 1 to 50, not '" + value + "'";
+    }
     o.fps = *n;
   } else if (name == "--area") {
     if (value == "page") {

@@ -31,6 +31,7 @@ const char* extension_of(Format format) {
     case Format::json: return ".json";
     case Format::text: return ".txt";
     case Format::ansi: return ".ans";
+    case Format::gif: return ".gif";
     default: return ".png";
   }
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "ansi.h"
+#include "gif.h"
 #include "json.h"
 #include "page_text.h"
 #include "page/page.h"
@@ -47,7 +48,7 @@ std::string absolute_path(const std::string& path) {
 Settings settings_of(const Options& options) {
   return Settings{options.area,      options.format,    options.scale,
                   options.grey,      options.continued, options.max_size,
-                  options.thumbnail, options.icon};
+                  options.thumbnail, options.icon,      FramePlan{options.speed, options.fps}};
 }
 
 PageExporter::PageExporter(const Settings& settings)
@@ -126,7 +127,19 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
   if (too_big(*stream, error)) return false;  // its size says so: nothing is read
   reset();
   if (settings_.area == Area::screen) show_path(nom);
-  sys_->decoder.play(*stream);
+  if (settings_.format == Format::gif) {
+    // The frames need the page's length; the mask shows as the page plays.
+    std::string bytes;
+    for (int c = stream->fgetc(); c >= 0; c = stream->fgetc()) {
+      bytes.push_back(static_cast<char>(c));
+    }
+    if (!stream->error()) {
+      if (settings_.area == Area::screen) show_directory(absolute);
+      animate(bytes);
+    }
+  } else {
+    sys_->decoder.play(*stream);
+  }
   played_ = true;
   if (too_big(*stream, error)) return false;
   if (stream->error()) {
@@ -140,9 +153,28 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
 
 void PageExporter::play_bytes(const std::string& bytes) {
   reset();
-  platform::MemoryStream stream(bytes);
-  sys_->decoder.play(stream);
+  if (settings_.format == Format::gif) {
+    animate(bytes);
+  } else {
+    platform::MemoryStream stream(bytes);
+    sys_->decoder.play(stream);
+  }
   played_ = true;
+}
+
+void PageExporter::animate(const std::string& bytes) {
+  const FramePlan& plan = settings_.animation;
+  const platform::Graphics& gfx = sys_->graphics;
+  gif_error_.clear();
+  GifWriter writer(area(), settings_.scale, gfx.palette_state(), gif_);
+  const std::uint64_t count = plan.frames(bytes.size());
+  bool ok = true;
+  FrameStream stream(bytes, plan, [&](std::uint64_t frame) {
+    ok = ok && writer.add(gfx.framebuffer(), plan.delay(frame, count), gif_error_);
+  });
+  sys_->decoder.play(stream);
+  ok = ok && writer.add(gfx.framebuffer(), plan.delay(count - 1, count), gif_error_);
+  if (ok) writer.finish(gif_error_);
 }
 
 platform::PngRect PageExporter::area() const {
@@ -150,6 +182,14 @@ platform::PngRect PageExporter::area() const {
 }
 
 bool PageExporter::encode(std::vector<std::uint8_t>& out, std::string& error) {
+  if (settings_.format == Format::gif) {
+    if (!gif_error_.empty()) {
+      error = gif_error_;
+      return false;
+    }
+    out.swap(gif_);  // the buffer's room goes on to the next animation
+    return true;
+  }
   if (settings_.format == Format::json) {
     const std::string text = page_model_json(sys_->page, sys_->matrice);
     out.assign(text.begin(), text.end());

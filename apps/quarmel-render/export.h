@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "animation.h"
 #include "options.h"
 #include "platform/graphics.h"
 #include "platform/host_runtime.h"
@@ -29,6 +30,7 @@ struct Settings {
   std::uint64_t max_size = 0;  // the most bytes a page may have; 0: any
   int thumbnail = 0;       // a picture fitting this many pixels, in RGB
   bool icon = false;       // ... centred on a transparent square
+  FramePlan animation{};   // for Format::gif
 };
 
 Settings settings_of(const Options& options);
@@ -63,6 +65,8 @@ class PageExporter {
   void show_path(const std::string& nom);
   // True, with the reason, when `stream` found its file over the size limit.
   bool too_big(const platform::Stream& stream, std::string& error) const;
+  // Plays `bytes` as frames of an animated GIF, made into gif_.
+  void animate(const std::string& bytes);
 
   Settings settings_;
   platform::Keyboard keyboard_;
@@ -74,6 +78,8 @@ class PageExporter {
   render::Matrice pristine_matrice_;
   bool played_ = false;  // something was played since the last reset
   std::vector<std::uint8_t> buffer_;
+  std::vector<std::uint8_t> gif_;  // the animation of the page played last
+  std::string gif_error_;          // why it could not be made, if so
 };
 
 }  // namespace quarmel::exporter

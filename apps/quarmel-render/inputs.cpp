@@ -124,7 +124,7 @@ std::string lexical_identity(const fs::path& path) {
 bool is_skipped_name(const std::string& name) {
   return name.empty() || name[0] == '.' || ends_with_ignoring_case(name, ".png") ||
          ends_with_ignoring_case(name, ".json") || ends_with_ignoring_case(name, ".txt") ||
-         ends_with_ignoring_case(name, ".ans");
+         ends_with_ignoring_case(name, ".ans") || ends_with_ignoring_case(name, ".gif");
 }
 
 std::string picture_name(const std::string& name, const std::string& extension) {

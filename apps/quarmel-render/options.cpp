@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "thumbnail.h"
+#include "videotex/pacing.h"
 
 namespace quarmel::exporter {
 
@@ -39,6 +40,8 @@ bool takes_value(const std::string& name) {
   return name == "-o" || name == "--output" || name == "-j" || name == "--jobs" ||
          name == "--area" || name == "--scale" || name == "--format" || name == "--max-size" ||
          name == "--thumbnail" || name == "--icon";
+         name == "--area" || name == "--scale" || name == "--format" || name == "--speed" ||
+         name == "--fps";
 }
 
 // Applies one option that takes a value; an error message, or empty.
@@ -70,6 +73,20 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
     }
     o.thumbnail = *n;
     o.icon = name == "--icon";
+  } else if (name == "--speed") {
+    const auto bits = videotex::parse_speed(value);
+    if (!bits || *bits == 0) {
+      return "--speed needs bits a second from 300 to 1000000, not '" + value + "'";
+    }
+    o.speed = *bits;
+  } else if (name == "--fps") {
+    // At most 50: a frame shows for whole hundredths of a second, and
+    // browsers slow down frames shorter than two.
+    const auto n = number_in(value, 1, 50);
+    if (!n) {
+      return "--fps needs a whole number of frames a second from 1 to 50, not '" + value + "'";
+    }
+    o.fps = *n;
   } else if (name == "--area") {
     if (value == "page") {
       o.area = Area::page;
@@ -100,6 +117,8 @@ bool apply_flag(Options& o, const std::string& name) {
     o.grey = true;
   } else if (name == "--continue") {
     o.continued = true;
+  } else if (name == "--animate") {
+    o.animate = true;
   } else if (name == "-q" || name == "--quiet") {
     o.quiet = true;
   } else {
@@ -108,10 +127,19 @@ bool apply_flag(Options& o, const std::string& name) {
   return true;
 }
 
+// --animate makes GIF pictures, and --speed and --fps belong to it.
+std::string check_animation(Options& o, bool paced) {
+  if (!o.animate) return paced ? "--speed and --fps apply to --animate only" : std::string();
+  if (o.format != Format::png) return "--animate writes GIF pictures: --format does not apply";
+  o.format = Format::gif;
+  return {};
+}
+
 }  // namespace
 
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
   ParsedCommandLine r;
+  bool paced = false;  // --speed or --fps given
   Options& o = r.options;
   bool only_inputs = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -143,6 +171,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         if (i + 1 >= args.size()) return usage_error(name + " needs a value");
         value = args[++i];
       }
+      paced = paced || name == "--speed" || name == "--fps";
       std::string error = apply_value(o, name, *value);
       if (!error.empty()) return usage_error(error);
     } else if (value || !apply_flag(o, name)) {
@@ -165,6 +194,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     return usage_error("-o - writes one page to standard output: give one page file, not " +
                        std::to_string(o.inputs.size()));
   }
+  if (std::string error = check_animation(o, paced); !error.empty()) return usage_error(error);
   if (o.continued && o.jobs > 1) {
     return usage_error("--continue plays the files in order on one system: -j does not apply");
   }
@@ -198,6 +228,11 @@ std::string help_text() {
          "                   down so that its largest side is SIZE (1 to 4096), as\n"
          "                   an RGB picture: for file managers' thumbnails\n"
          "  --icon SIZE      the same, centred on a transparent SIZE x SIZE square\n"
+         "  --animate        write NAME.gif, the page drawing itself at the speed of\n"
+         "                   its line, then the finished page for 3 s, looping\n"
+         "  --speed BITS     the line for --animate, 300 to 1000000 bits a second,\n"
+         "                   ten bits a byte (default 1200)\n"
+         "  --fps N          frames a second of line time, 1 to 50 (default 10)\n"
          "  --continue       play the files one after another on one system, as the\n"
          "                   viewer does, without resetting the page between them\n"
          "  -j N             N pages at a time (default: the number of cores)\n"

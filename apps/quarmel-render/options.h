@@ -9,7 +9,7 @@
 namespace quarmel::exporter {
 
 enum class Area { page, screen };
-enum class Format { png, json, text, ansi };
+enum class Format { png, json, text, ansi, gif };
 
 struct Options {
   Area area = Area::page;
@@ -26,6 +26,11 @@ struct Options {
   bool icon = false;  // --icon: centred on a transparent SIZE x SIZE square
   std::optional<std::string> output;  // -o PATH; "-" standard output
   std::vector<std::string> inputs;
+  // --animate: an animated GIF of the page drawing at `speed` bits a
+  // second, a frame every 1 / fps s of line time (format gif).
+  bool animate = false;
+  int speed = 1200;
+  int fps = 10;
 };
 
 // What the command line asks for: a run, the help or the version text, or

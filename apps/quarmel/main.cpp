@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "shell/shell.h"
 #include "shell/system.h"
+#include "shell/viewer_options.h"
 
 #ifdef QUARMEL_HAVE_SDL
 #include "platform/sdl/sdl_display.h"
@@ -57,11 +59,13 @@ struct Viewer {
       : display(std::move(d)),
         keyboard(*display, sys.graphics),
         runtime(keyboard),
+        clock(&keyboard),
         sys(runtime, display.get()) {}
 
   std::unique_ptr<platform::Display> display;
   platform::Keyboard keyboard;
   platform::HostRuntime runtime;
+  platform::HostClock clock;  // a paced page waits on the window's frames
   System sys;
 };
 
@@ -72,11 +76,26 @@ int main(int argc, char** argv) {
   // none left to say so, the program cannot run safely.
   if (!platform::open_standard_streams()) return 1;
   platform::ignore_broken_pipes();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const shell::ViewerCommandLine cmd =
+      shell::parse_viewer_options(std::vector<std::string>(argv + 1, argv + argc));
+  switch (cmd.action) {
+    case shell::ViewerCommandLine::Action::help:
+      std::cout << shell::viewer_help_text();
+      return 0;
+    case shell::ViewerCommandLine::Action::version:
+      std::cout << "quarmel " QUARMEL_VERSION "\n";
+      return 0;
+    case shell::ViewerCommandLine::Action::usage_error:
+      std::cerr << "quarmel: " << cmd.error << '\n' << shell::viewer_usage_hint();
+      return 2;
+    case shell::ViewerCommandLine::Action::run:
+      break;
+  }
   platform::install_interrupt_handler();
   try {
     auto viewer = std::make_unique<Viewer>(make_display());
-    return shell::quarmel_main(viewer->sys, args, std::cout, std::cerr);
+    viewer->sys.decoder.set_line(cmd.speed, &viewer->clock);
+    return shell::quarmel_main(viewer->sys, cmd.args, std::cout, std::cerr);
   } catch (const std::bad_alloc&) {
     std::cout << "Manque de mem !" << std::endl;
     return 1;

@@ -10,6 +10,7 @@
 
 #include "shell/chooser_list.h"
 #include "shell/shell.h"
+#include "videotex/pacing.h"
 
 namespace quarmel::shell {
 
@@ -111,6 +112,9 @@ class Chooser {
         } else {
           noiretblanc(sys_);
         }
+        break;
+      case platform::key::F5:  // the line speed of the pages played next
+        sys_.decoder.set_speed(videotex::next_speed(sys_.decoder.speed()));
         break;
       case platform::key::F3:
         sys_.page.efface_ecran();

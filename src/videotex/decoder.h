@@ -9,12 +9,15 @@
 #include <string>
 
 #include "page/page.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "render/matrice.h"
 #include "render/renderer.h"
 
 namespace quarmel::videotex {
+
+class Pacer;
 
 class Decoder {
  public:
@@ -46,6 +49,16 @@ class Decoder {
   // Makes `stream` the one litcar reads from, for driving affiche directly.
   void set_entree(platform::Stream* stream) { entree_ = stream; }
 
+  // The line speed pages play at, in bits a second (0: as fast as
+  // possible), and the clock that paces them; without a clock every page
+  // plays at once whatever the speed.
+  void set_line(int bits, platform::Clock* clock) {
+    speed_ = bits;
+    clock_ = clock;
+  }
+  void set_speed(int bits) { speed_ = bits; }
+  int speed() const { return speed_; }
+
  private:
   // Pieces of affiche, each in the file that holds its part of the grammar.
   void control(std::int8_t code);
@@ -65,6 +78,9 @@ class Decoder {
   platform::Graphics& gfx_;
   platform::Runtime& rt_;
   platform::Stream* entree_ = nullptr;
+  int speed_ = 0;
+  platform::Clock* clock_ = nullptr;
+  Pacer* pacer_ = nullptr;  // the pacing of the page playing, if paced
 };
 
 }  // namespace quarmel::videotex

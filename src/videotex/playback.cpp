@@ -1,10 +1,13 @@
 // Playing a page file: open it, show its path in the path box, and hand its
 // bytes one at a time to the interpreter until the end of the file or a
-// waiting key, which is left unread for whichever loop runs next.
+// waiting key, which is left unread for whichever loop runs next. At a line
+// speed, every byte read waits until the line has brought it.
 
 #include <memory>
+#include <optional>
 
 #include "videotex/decoder.h"
+#include "videotex/pacing.h"
 
 namespace quarmel::videotex {
 
@@ -27,22 +30,52 @@ class EntreeScope {
   platform::Stream* previous_;
 };
 
+// The same for the pacing of the page playing.
+class PacerScope {
+ public:
+  PacerScope(Pacer*& pacer, Pacer* current) : pacer_(pacer), previous_(pacer) { pacer_ = current; }
+  ~PacerScope() { pacer_ = previous_; }
+  PacerScope(const PacerScope&) = delete;
+  PacerScope& operator=(const PacerScope&) = delete;
+
+ private:
+  Pacer*& pacer_;
+  Pacer* previous_;
+};
+
 }  // namespace
 
 int Decoder::litcar() {
   if (entree_ == nullptr) return -1;
-  return entree_->fgetc();
+  const int c = entree_->fgetc();
+  if (c >= 0 && pacer_ != nullptr) {
+    // Inside a sequence a key only ends the waiting: the sequence is read
+    // to its end at once, and the playback loop stops after it.
+    pacer_->wait();
+    pacer_->taken();
+  }
+  return c;
 }
 
 void Decoder::play(platform::Stream& stream) {
   EntreeScope scope(entree_, &stream);
+  std::optional<Pacer> pacer;
+  if (speed_ != 0 && clock_ != nullptr) pacer.emplace(speed_, *clock_, rt_);
+  PacerScope pacing(pacer_, pacer ? &*pacer : nullptr);
   // Before each byte: the end of the file ends the loop, and so does a read
   // error, which gives -1 without the end mark and would otherwise feed 0xFF
   // to the interpreter until a key came (and forever without a keyboard).
   // A waiting key ends it too, tested for and not read.
   while (!stream.eof() && !stream.error()) {
     if (rt_.kbhit()) break;
-    affiche(static_cast<std::int8_t>(litcar()));
+    const int c = stream.fgetc();
+    if (c >= 0 && pacer) {
+      // The byte waits for the line; a key that comes first stops the page
+      // before it.
+      if (!pacer->wait()) break;
+      pacer->taken();
+    }
+    affiche(static_cast<std::int8_t>(c));
   }
 }
 

@@ -77,4 +77,33 @@ TEST(QuarmelCli, AFileWithoutADisplayExitsOneWithOneLineOnStandardError) {
   EXPECT_EQ(r.err.rfind("quarmel: ", 0), 0u) << r.err;
 }
 
+// The options come off before the argument rules apply: two arguments after
+// them still give the usage text, `--` lets a path start with -, and a bad
+// option ends with status 2 before any window is asked for.
+TEST(QuarmelCli, OptionsComeBeforeTheArgumentRules) {
+  const struct {
+    const char* args;
+    int status;
+    const char* out_starts;
+    const char* err_starts;
+  } cases[] = {
+      {"--help", 0, "usage: quarmel [options]", ""},
+      {"--version", 0, "quarmel ", ""},
+      {"--speed 1200 a b", 1, "\nQuarmel 2.00\n", ""},
+      {"--speed 12", 2, "", "quarmel: --speed takes 'max', 0, or bits a second"},
+      {"--speed", 2, "", "quarmel: --speed needs a value"},
+      {"--fast x.vdt", 2, "", "quarmel: unknown option '--fast'"},
+      {"--speed 9600 -- -x.vdt", 1, "", "quarmel: "},  // a path: no display to show it on
+  };
+  for (const auto& c : cases) {
+    const Result r = run_viewer(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+    EXPECT_EQ(r.out.rfind(c.out_starts, 0), 0u) << c.args << ": " << r.out;
+    EXPECT_EQ(r.err.rfind(c.err_starts, 0), 0u) << c.args << ": " << r.err;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("Try 'quarmel --help'"), std::string::npos);
+    }
+  }
+}
+
 }  // namespace

@@ -40,7 +40,17 @@ std::vector<std::string> words_of(const std::uint8_t* data, std::size_t size) {
 std::vector<std::string> command_line(const Options& o) {
   std::vector<std::string> w;
   w.push_back(o.area == Area::page ? "--area=page" : "--area=screen");
-  w.push_back(o.format == Format::png ? "--format=png" : "--format=json");
+  switch (o.format) {
+    case Format::png: w.push_back("--format=png"); break;
+    case Format::json: w.push_back("--format=json"); break;
+    case Format::text: w.push_back("--format=text"); break;
+    case Format::ansi: w.push_back("--format=ansi"); break;
+    case Format::gif:
+      w.push_back("--animate");
+      w.push_back("--speed=" + std::to_string(o.speed));
+      w.push_back("--fps=" + std::to_string(o.fps));
+      break;
+  }
   w.push_back("--scale=" + std::to_string(o.scale));
   if (o.grey) w.push_back("--grey");
   if (o.continued) w.push_back("--continue");
@@ -63,7 +73,8 @@ bool same(const Options& a, const Options& b) {
   return a.area == b.area && a.format == b.format && a.scale == b.scale && a.grey == b.grey &&
          a.continued == b.continued && a.quiet == b.quiet && a.jobs == b.jobs &&
          a.max_size == b.max_size && a.output == b.output && a.inputs == b.inputs &&
-         a.thumbnail == b.thumbnail && a.icon == b.icon;
+         a.thumbnail == b.thumbnail && a.icon == b.icon && a.animate == b.animate &&
+         a.speed == b.speed && a.fps == b.fps;
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ std::pair<std::string, std::optional<std::string>> split_long(const std::string&
 bool takes_value(const std::string& name) {
   return name == "-o" || name == "--output" || name == "-j" || name == "--jobs" ||
          name == "--area" || name == "--scale" || name == "--format" || name == "--max-size" ||
-         name == "--thumbnail" || name == "--icon";
-         name == "--area" || name == "--scale" || name == "--format" || name == "--speed" ||
-         name == "--fps";
+         name == "--thumbnail" || name == "--icon" || name == "--speed" || name == "--fps";
 }
 
 // Applies one option that takes a value; an error message, or empty.
@@ -131,6 +129,7 @@ bool apply_flag(Options& o, const std::string& name) {
 std::string check_animation(Options& o, bool paced) {
   if (!o.animate) return paced ? "--speed and --fps apply to --animate only" : std::string();
   if (o.format != Format::png) return "--animate writes GIF pictures: --format does not apply";
+  if (o.thumbnail > 0) return "--animate writes GIF pictures: --thumbnail and --icon do not apply";
   o.format = Format::gif;
   return {};
 }

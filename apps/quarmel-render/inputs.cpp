@@ -105,6 +105,33 @@ constexpr OwnFormat kOwnFormats[] = {
     {".gif", "GIF89a"},  // animations
 };
 
+// A page told as text (.txt) or for a terminal (.ans), as the exporter
+// writes them: at most 25 lines of UTF-8 with no control character but the
+// line ends and, for a terminal, colour sequences (ESC [ ... m). A page file
+// always holds some control code of its own (a clear, a cursor address, an
+// attribute), so one that only bears such a name is still played.
+bool is_page_text(const std::string& bytes, bool terminal) {
+  if (bytes.empty() || bytes.back() != '\n') return false;
+  int lines = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\n') {
+      ++lines;
+    } else if (c == 0x1b && terminal && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+      if (i >= bytes.size() || bytes[i] != 'm') return false;
+    } else if (c < 0x20 || c == 0x7f) {
+      return false;
+    }
+  }
+  return lines <= 25;
+}
+
+// The longest text the exporter writes for a page, with room to spare:
+// 25 lines of 40 cells, each cell with its colour sequence.
+constexpr std::size_t kMaxPageText = 64 * 1024;
+
 bool ends_with_separator(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
@@ -142,6 +169,11 @@ bool is_own_output(const std::string& path) {
     if (!ends_with_ignoring_case(path, format.extension)) continue;
     const std::string head = platform::file_head(path, format.signature.size());
     if (head == format.signature) return true;
+  }
+  for (const bool terminal : {false, true}) {
+    if (!ends_with_ignoring_case(path, terminal ? ".ans" : ".txt")) continue;
+    const std::string head = platform::file_head(path, kMaxPageText + 1);
+    if (head.size() <= kMaxPageText && is_page_text(head, terminal)) return true;
   }
   return false;
 }

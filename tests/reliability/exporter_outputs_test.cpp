@@ -152,6 +152,7 @@ TEST(ExporterOutputs, RunningTwiceOverItsOwnPicturesChangesNothing) {
   s.file("a.vdt", sample_page(6));
   s.file("b.vdt", sample_page(7));
   s.file("named.png", sample_page(8));
+  s.file("notes.txt", sample_page(12));  // a page that only bears a text's name
   s.file("model.vdt", sample_page(9));
   s.file("anim.vdt.gif", std::string("GIF89a\x40\x01\xfa\x00", 10));  // an animation's start
   const auto star = [&] { return names_in(s.path()); };  // as the shell expands `*`
@@ -161,18 +162,21 @@ TEST(ExporterOutputs, RunningTwiceOverItsOwnPicturesChangesNothing) {
                                                           "b.vdt",
                                                           "b.vdt.png", "model.vdt",
                                                           "model.vdt.png", "named.png",
-                                                          "named.png.png"}));
-  ASSERT_EQ(run(exporter_binary(), {"-q", "--format", "json", "model.vdt"},
-                {.cwd = s.path().string()})
-                .status,
-            0);
+                                                          "named.png.png", "notes.txt",
+                                                          "notes.txt.png"}));
+  for (const char* format : {"json", "text", "ansi"}) {
+    ASSERT_EQ(run(exporter_binary(), {"-q", "--format", format, "model.vdt"},
+                  {.cwd = s.path().string()})
+                  .status,
+              0);
+  }
   std::map<std::string, std::string> before;
   for (const std::string& name : names_in(s.path())) before[name] = slurp(s.path() / name);
   const RunResult second = run(exporter_binary(), star(), {.cwd = s.path().string()});
   EXPECT_EQ(second.status, 0) << second.err;
   const std::vector<std::string> lines = lines_of(second.err);
   ASSERT_EQ(lines.size(), 1u) << second.err;
-  EXPECT_EQ(lines[0].rfind("quarmel-render: 4 written, 0 failed, 6 skipped, ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[0].rfind("quarmel-render: 5 written, 0 failed, 9 skipped, ", 0), 0u) << lines[0];
   std::map<std::string, std::string> after;
   for (const std::string& name : names_in(s.path())) after[name] = slurp(s.path() / name);
   EXPECT_EQ(after, before) << "the same pictures, nothing new";

@@ -1,6 +1,7 @@
 // The functions the page script calls: a viewer made once, page bytes
 // copied into its buffer, played all at once or up to a byte, and the
-// picture of the page area read back through its address in memory.
+// picture of the page area and its text read back through their address
+// in memory.
 
 #include <emscripten/emscripten.h>
 
@@ -35,6 +36,9 @@ EMSCRIPTEN_KEEPALIVE void qm_set_grey(WebViewer* v, int grey) { v->set_grey(grey
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* qm_picture(WebViewer* v, int scale) {
   return v->picture(scale);
 }
+
+// The page's text, UTF-8 ended by a NUL byte (it holds no other).
+EMSCRIPTEN_KEEPALIVE const char* qm_text(WebViewer* v) { return v->text().c_str(); }
 
 // The size of the page area the pictures show, at scale 1.
 EMSCRIPTEN_KEEPALIVE int qm_width() { return quarmel::platform::kPageAreaRect.width; }

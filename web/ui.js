@@ -1,7 +1,7 @@
 // The page around the interpreter: the list of opened files, the canvas
 // the chosen page is drawn on, and the controls. The WebAssembly module
 // plays the page; this script only hands it bytes (from PageSources) and
-// draws its screen.
+// draws its screen and hands on its text.
 "use strict";
 
 (() => {
@@ -13,6 +13,7 @@
   const speed = $("speed");
   const scaleChoice = $("scale");
   const grey = $("grey");
+  const textBox = $("text");
 
   const BITS_PER_BYTE = 10;  // a start bit, 7 data bits, parity, a stop bit
   const NOT_A_PAGE_PERCENT = 25;  // share of bytes at 0x80 and above
@@ -75,6 +76,7 @@
 
   function play(entry) {
     stop();
+    hideText();
     if (entry.error) {
       module._qm_buffer(viewer, 0);
       module._qm_load(viewer);
@@ -183,6 +185,55 @@
     }, "image/png");
   }
 
+  // The text of the page as it is shown, as quarmel-render --format text
+  // writes it: the module's UTF-8, ended by a NUL byte.
+  function pageText() {
+    const at = module._qm_text(viewer);
+    const heap = module.HEAPU8;  // after the call: memory may have grown
+    return new TextDecoder().decode(heap.subarray(at, heap.indexOf(0, at)));
+  }
+
+  function refit() {
+    if (scaleChoice.value === "fit") draw();
+  }
+
+  function showText(text) {
+    textBox.value = text;
+    textBox.hidden = false;
+    refit();
+    textBox.focus();
+    textBox.select();
+  }
+
+  // True if the text box was shown.
+  function hideText() {
+    if (textBox.hidden) return false;
+    textBox.hidden = true;
+    refit();
+    list.focus();
+    return true;
+  }
+
+  // Onto the clipboard; where the browser does not let the page write it
+  // (no clipboard on a plain http:// address, a refusal), the text is
+  // shown beside the page, selected, for Ctrl+C.
+  async function copyText() {
+    if (current < 0) return;
+    const name = entries[current].name;
+    const text = pageText();
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch {
+      showText(text);
+      say(`${name}: the clipboard is refused here; the text is selected beside the page, Ctrl+C copies it`,
+          "selected", name);
+      return;
+    }
+    hideText();
+    list.focus();  // the keys go on choosing pages
+    say(`${name}: text copied`, "copied", name);
+  }
+
   function setGrey(on) {
     grey.checked = on;
     module._qm_set_grey(viewer, on ? 1 : 0);
@@ -200,7 +251,7 @@
     Enter: () => choose(current),
     " ": () => choose(current + 1),  // as in the viewer's chooser
     Backspace: () => choose(current - 1),
-    Escape: stopPlaying,
+    Escape: () => hideText() || stopPlaying(),
     F1: () => setGrey(!grey.checked),
     // As in the viewer: max, 1200, 4800, 9600 bit/s and round again; the
     // next page played takes it.
@@ -220,8 +271,9 @@
 
   function wire() {
     document.addEventListener("keydown", guarded((event) => {
-      // A list of choices that has the focus keeps its own arrow keys.
-      const inChoice = event.target instanceof HTMLSelectElement;
+      // A list of choices or the text box that has the focus keeps its
+      // own arrow keys.
+      const inChoice = event.target instanceof HTMLSelectElement || event.target === textBox;
       const action = keys[event.key];
       if (!action || (inChoice && !event.key.startsWith("F") && event.key !== "Escape")) return;
       event.preventDefault();
@@ -256,7 +308,8 @@
     scaleChoice.addEventListener("change", guarded(() => { scaleChoice.blur(); draw(); }));
     grey.addEventListener("change", guarded(() => { grey.blur(); setGrey(grey.checked); }));
     $("save").addEventListener("click", guarded(savePng));
-    window.addEventListener("resize", guarded(() => { if (scaleChoice.value === "fit") draw(); }));
+    $("copy").addEventListener("click", guarded(copyText));
+    window.addEventListener("resize", guarded(refit));
     window.addEventListener("hashchange", guarded(openFromAddress));
   }
 

@@ -5,6 +5,7 @@
 
 #include "page/page.h"
 #include "platform/png.h"
+#include "quarmel-render/page_text.h"
 #include "shell/shell.h"
 
 namespace quarmel::web {
@@ -104,6 +105,11 @@ const std::uint8_t* WebViewer::picture(int scale) {
     for (std::size_t k = 1; k < s; ++k) out = std::copy_n(row, width, out);
   }
   return reinterpret_cast<const std::uint8_t*>(picture_.data());
+}
+
+const std::string& WebViewer::text() {
+  text_ = exporter::page_text(exporter::text_cells(sys_->page, sys_->matrice));
+  return text_;
 }
 
 }  // namespace quarmel::web

@@ -2,7 +2,7 @@
 // One page viewer for the browser: a headless viewer system that plays a
 // page held in memory into the page area, all at once or up to a given
 // byte, and makes the picture of the page area that the page script puts
-// on its canvas. Each page starts from the state in which quarmel-render
+// on its canvas, and its text. Each page starts from the state in which quarmel-render
 // plays a page, so both draw the same pixels.
 
 #include <cstddef>
@@ -87,6 +87,10 @@ class WebViewer {
   // scale x scale (1..kMaxScale) pixels: red, green, blue, 255 each, row
   // by row, as a canvas takes them. Valid until the next call.
   const std::uint8_t* picture(int scale);
+  // What the page area shows as text, as quarmel-render --format text
+  // writes it: 25 lines of UTF-8, each ended by '\n'. It holds no NUL
+  // byte. Valid until the next call.
+  const std::string& text();
 
  private:
   platform::Keyboard keyboard_;
@@ -98,6 +102,7 @@ class WebViewer {
   std::unique_ptr<PageStream> stream_;
   bool grey_ = false;
   std::vector<std::uint32_t> picture_;
+  std::string text_;
 };
 
 }  // namespace quarmel::web

@@ -1,6 +1,7 @@
 // The browser page in headless Chromium: every page it draws is read back
 // from the canvas and compared, pixel for pixel, with quarmel-render's
-// picture of the same page at the same scale and palette.
+// picture of the same page at the same scale and palette, and the text it
+// copies with quarmel-render's text of the page.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -34,6 +35,14 @@ async function setView(scale, grey) {
 async function expectPage(name, expected, label) {
   await h.drawn(page, name);
   h.samePicture(await h.canvasPixels(page), expected, label);
+}
+
+// Copy text on the page `name` shown, and what it put on the clipboard.
+async function copiedText(name) {
+  await page.evaluate(() => navigator.clipboard.writeText("(nothing copied)"));
+  await page.click("#copy");
+  await h.drawn(page, name, ["copied"]);
+  return page.evaluate(() => navigator.clipboard.readText());
 }
 
 describe("pages opened with the file picker", () => {
@@ -112,6 +121,52 @@ describe("pages opened with the file picker", () => {
     assert.equal(download.suggestedFilename(), `${name}.png`);
     const saved = require("./lib/png.js").decodePng(fs.readFileSync(await download.path()));
     h.samePicture(saved, h.pictures([files[1]], { scale: 2, grey: true }).get(name), "saved PNG");
+    noErrors();
+  });
+
+  test("Copy text gives each page's text as quarmel-render --format text -o - writes it", async () => {
+    await h.open(page);
+    await page.setInputFiles("#pick", files);
+    await page.keyboard.press("Home");
+    for (const [i, file] of files.entries()) {
+      if (i > 0) await page.keyboard.press("ArrowDown");
+      const name = path.basename(file);
+      await h.drawn(page, name);
+      assert.equal(await copiedText(name), h.text(file), name);
+    }
+    noErrors();
+  });
+
+  test("where the clipboard cannot be written, the text is shown selected beside the page", async () => {
+    const pages = ["accents.vdt", "mosaics.vdt"].map((n) => path.join(h.samples, n));
+    const expected = h.text(pages[0]);
+    const cases = [
+      ["refused", () => {
+        navigator.clipboard.writeText = () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"));
+      }],
+      ["missing", () => { Object.defineProperty(navigator, "clipboard", { value: undefined }); }],
+    ];
+    for (const [label, spoil] of cases) {
+      await h.open(page);
+      await page.evaluate(spoil);
+      await page.setInputFiles("#pick", pages);
+      await h.drawn(page, "accents.vdt");
+      await page.click("#copy");
+      await h.drawn(page, "accents.vdt", ["selected"]);
+      const box = () => page.$eval("#text", (t) => ({
+        shown: !t.hidden, value: t.value, selected: t.value.slice(t.selectionStart, t.selectionEnd),
+        focused: document.activeElement === t,
+      }));
+      assert.deepEqual(await box(), { shown: true, value: expected, selected: expected, focused: true }, label);
+      // The box keeps its own arrow keys; Escape puts it away, and the
+      // list has them again.
+      await page.keyboard.press("ArrowDown");
+      assert.equal((await h.status(page)).name, "accents.vdt", label);
+      await page.keyboard.press("Escape");
+      assert.equal((await box()).shown, false, label);
+      await page.keyboard.press("ArrowDown");
+      await h.drawn(page, "mosaics.vdt");
+    }
     noErrors();
   });
 
@@ -300,7 +355,7 @@ describe("pages played at line speed", () => {
 });
 
 describe("real pages", { skip: !fs.existsSync(h.corpus) && "no corpus beside the source folder" }, () => {
-  test("every page of a folder opened with the folder picker, clicked in the list", async () => {
+  test("every page of a folder opened with the folder picker, clicked in the list, and its text", async () => {
     const expected = h.pictures([h.corpus], { scale: 2 });
     await h.open(page);
     await setView(2, false);
@@ -313,6 +368,7 @@ describe("real pages", { skip: !fs.existsSync(h.corpus) && "no corpus beside the
       await page.click(`#files li:nth-child(${i + 1})`);
       await h.drawn(page, n, ["done", "error"]);
       h.samePicture(await h.canvasPixels(page), expected.get(relative[i]), n);
+      assert.equal(await copiedText(n), h.text(path.join(h.corpus, relative[i])), `${n}: text`);
     }
     noErrors();
   });

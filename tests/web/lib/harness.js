@@ -1,7 +1,8 @@
 // What the browser tests share: where the page, quarmel-render and the
 // sample pages are, headless Chromium with a page that records every
-// console error, quarmel-render's pictures as RGBA, the canvas read back,
-// an exact comparison, and a static server on the loopback address.
+// console error, quarmel-render's pictures as RGBA and its text of a page,
+// the canvas read back, an exact comparison, and a static server on the
+// loopback address.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -48,6 +49,11 @@ function pictures(inputs, { scale = 1, grey = false } = {}) {
   return result;
 }
 
+// quarmel-render's text of the page `file`, as `--format text -o -` writes it.
+function text(file) {
+  return execFileSync(render, ["-q", "--format", "text", "-o", "-", file], { encoding: "utf8" });
+}
+
 async function launch() {
   const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
@@ -55,6 +61,7 @@ async function launch() {
   });
   const errors = [];
   const context = await browser.newContext({ acceptDownloads: true });
+  await context.grantPermissions(["clipboard-read", "clipboard-write"]);
   const page = await context.newPage();
   page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   page.on("pageerror", (e) => errors.push(String(e)));
@@ -130,6 +137,6 @@ async function serve(dir) {
 }
 
 module.exports = {
-  site, render, samples, corpus, indexUrl, samplePages, tempDir, pictures, launch, open, drawn,
+  site, render, samples, corpus, indexUrl, samplePages, tempDir, pictures, text, launch, open, drawn,
   status, canvasPixels, samePicture, serve,
 };

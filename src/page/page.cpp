@@ -10,6 +10,7 @@ void Page::efface_ecran() {
   coul.fill(kNoColour);
   modg.fill(0);
   tail.fill(0);
+  zone.fill(0);
 }
 
 void Page::varinit() {
@@ -45,14 +46,17 @@ void Page::testposcur() {
 }
 
 void Page::captefon() {
-  const int x = curX - 1;
-  const int y = curY;
-  const std::int8_t f = fond.get(x, y);
-  if (f != kNoColour && mode != 1) {
-    coulfon = f;
-    fondaffiche = f;
+  const std::uint8_t z = zone_at(curX - 1, curY);
+  fondaffiche = static_cast<std::int8_t>(zone_fond(z));
+  soulaffiche = static_cast<std::int8_t>(zone_soul(z));
+}
+
+std::uint8_t Page::zone_at(int column, int row) const {
+  for (int x = column; x >= 1; --x) {
+    const std::uint8_t z = zone.get(x, row);
+    if (z != 0) return z;
   }
-  soulaffiche = soul.get(x, y) == 1 ? 1 : 0;
+  return 0;
 }
 
 }  // namespace quarmel::page

@@ -13,6 +13,13 @@ namespace quarmel::page {
 constexpr int kColumns = 41;  // 0..40
 constexpr int kRows = 26;     // 0..25
 constexpr std::int8_t kNoColour = 127;
+constexpr std::uint8_t kDelimiter = 0x80;
+
+constexpr std::uint8_t zone_of(int background, int underline) {
+  return static_cast<std::uint8_t>(kDelimiter | (underline != 0 ? 0x10 : 0) | (background & 0x0F));
+}
+constexpr int zone_fond(std::uint8_t zone) { return zone & 0x0F; }
+constexpr int zone_soul(std::uint8_t zone) { return (zone >> 4) & 1; }
 
 // A value as a signed 8-bit register holds it, wrapped as the register
 // arithmetic wraps.
@@ -50,6 +57,9 @@ struct Page {
   CellArray<std::int8_t, 0> soul;           // 1 = drawn underlined
   CellArray<std::int8_t, 0> modg;           // mode when drawn: 0, 1, 2
   CellArray<std::int8_t, 0> tail;           // 0 normal, 1 double height, 2 double width, 3 both
+  // The zones of each row: a cell that opened one (a delimiter) holds
+  // kDelimiter | underline << 4 | background; any other cell holds 0.
+  CellArray<std::uint8_t, 0> zone;
 
   // The seventeen registers, signed 8-bit, at their start values.
   std::int8_t curX = 0;         // cursor column 1..40
@@ -69,6 +79,7 @@ struct Page {
   std::int8_t derncar = 0;      // last byte placed, repeated by REP
   std::int8_t jeudrcs = 1;      // bank a download fills: 1 G'0, 2 G'1
   std::int8_t premtel = 0x21;   // code the next download step stores
+  std::int8_t attente = 0;      // a background or underline change waits for a delimiter
 
   // Resets every cell of the seven arrays (not the screen, not the registers).
   void efface_ecran();
@@ -79,9 +90,13 @@ struct Page {
   // row (two rows for double height), columns below 1 to column 40 of the
   // row above; rows past 24 and below 0 become row 1. The page never scrolls.
   void testposcur();
-  // Takes background (not in mosaic mode) and underline from the cell to
-  // the left of the cursor.
+  // Takes fondaffiche and soulaffiche from the zone the cursor is in:
+  // the zone of the cell to its left.
   void captefon();
+  // The zone cell (column, row) shows: that of the nearest delimiter at or
+  // left of it on its row, as kDelimiter | underline << 4 | background;
+  // a row starts black and not underlined (0).
+  std::uint8_t zone_at(int column, int row) const;
 
   bool operator==(const Page&) const = default;
 };

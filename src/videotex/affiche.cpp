@@ -58,7 +58,6 @@ void Decoder::control(std::int8_t code) {
     case 0x0D:  // CR
       bring_into_page(p);
       p.curX = 1;
-      p.soulaffiche = 0;
       p.captefon();
       break;
     case 0x0E:  // SO
@@ -67,13 +66,11 @@ void Decoder::control(std::int8_t code) {
       p.largeur = 0;
       p.invers = 0;
       p.souligne = 0;
-      p.soulaffiche = 0;
       break;
     case 0x0F:  // SI
       p.mode = 0;
       p.invers = 0;
       p.souligne = 0;
-      p.soulaffiche = 0;
       break;
     case 0x12:  // REP
       repetition();
@@ -98,6 +95,7 @@ void Decoder::control(std::int8_t code) {
       p.largeur = 0;
       p.curX = 1;
       p.curY = 1;
+      p.captefon();
       break;
     default:  // 0x10, 0x11, 0x14, 0x15, 0x17, 0x1A, 0x1C, 0x1D: nothing
       break;

@@ -10,7 +10,10 @@
 namespace quarmel::videotex {
 
 inline void bring_into_page(page::Page& p) {
-  if (p.curX < 1 || p.curX > 40 || p.curY < 0 || p.curY > 24) p.testposcur();
+  if (p.curX < 1 || p.curX > 40 || p.curY < 0 || p.curY > 24) {
+    p.testposcur();
+    p.captefon();
+  }
 }
 
 }  // namespace quarmel::videotex

@@ -46,6 +46,7 @@ void redraw(page::Page& p, render::Renderer& renderer, int x, int y, std::uint8_
   p.mode = mode;
   p.*queljeu = 1;
   p.fondaffiche = p.fond.get(x, y);
+  p.soulaffiche = 0;  // a redrawn cell loses its underline
   p.coulcar = p.coul.get(x, y);
   renderer.dessinecar(car);
   p.*queljeu = saved_jeu;

@@ -60,13 +60,15 @@ void Decoder::escape() {
     case 0x50: case 0x51: case 0x52: case 0x53:
     case 0x54: case 0x55: case 0x56: case 0x57:
       p.coulfon = kCouleurs[static_cast<std::size_t>(second - 0x50)];
+      p.attente = 1;  // shown from the next delimiter on
       break;
     case 0x59:
       p.souligne = 0;
-      p.soulaffiche = 0;
+      p.attente = 1;
       break;
     case 0x5A:
       p.souligne = 1;
+      p.attente = 1;
       break;
     case 0x5C:
       p.invers = 0;

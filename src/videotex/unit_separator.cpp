@@ -17,7 +17,7 @@ void reset_attributes(page::Page& p) {
   p.hauteur = 0;
   p.largeur = 0;
   p.souligne = 0;
-  p.soulaffiche = 0;
+  p.attente = 0;
   p.invers = 0;
   p.mode = 0;
 }
@@ -35,8 +35,6 @@ void adressage(page::Page& p, std::int8_t psy, std::int8_t psx) {
     p.curX = s8(p.curX - 0x40);
   }
   p.testposcur();
-  p.fondaffiche = 0;
-  p.soulaffiche = 0;
   p.captefon();
 }
 

@@ -41,29 +41,33 @@ TEST(ControlCodes, CursorMovements) {
   }
 }
 
-TEST(ControlCodes, MovementsTakeBackgroundAndUnderlineFromTheLeft) {
-  // A green space at column 9 of row 5, and an underlined 'x' at column 9
-  // of row 6 (the underline starts after the space before it).
+TEST(ControlCodes, MovementsTakeTheZoneOfTheNewPosition) {
+  // A green zone opened at column 9 of row 5, and an underlined black one
+  // at column 8 of row 6, with an 'x' in it at column 9.
   const std::string paint = at(9, 5) + "\x1b\x52 ";
   const std::string underlined = at(8, 6) + "\x1b\x5a x";
   struct Case {
     const char* name;
-    std::string moves;
-    int coulfon, fondaffiche, soulaffiche;
+    std::string from, move;
+    int fondaffiche, soulaffiche;
   } cases[] = {
-      {"BS back beside the green cell", at(11, 5) + "\x08", 2, 2, 0},
-      {"HT onto the cell right of it", at(9, 5) + "\x09", 2, 2, 0},
-      {"LF down beside it", at(10, 4) + "\x0a", 2, 2, 0},
-      {"VT up beside it", at(10, 6) + "\x0b", 2, 2, 0},
-      {"CR keeps the background it had", at(10, 5) + "\x0d", 2, 2, 0},
-      {"CR ends the underline", at(10, 6) + "\x0d", 0, 0, 0},
-      {"BS beside the underlined cell", at(11, 6) + "\x08", 0, 0, 1},
-      {"in mosaic mode the background is not taken", at(11, 5) + "\x0e\x08", 0, 0, 0},
+      {"BS back beside the delimiter", at(11, 5), "\x08", 2, 0},
+      {"BS onto the delimiter leaves its zone", at(10, 5), "\x08", 0, 0},
+      {"HT onto the cell right of it", at(9, 5), "\x09", 2, 0},
+      {"LF down into the zone", at(10, 4), "\x0a", 2, 0},
+      {"VT up into the zone", at(10, 6), "\x0b", 2, 0},
+      {"CR goes back to the row's first zone", at(10, 5), "\x0d", 0, 0},
+      {"CR on the underlined row", at(10, 6), "\x0d", 0, 0},
+      {"BS into the underlined zone", at(11, 6), "\x08", 0, 1},
+      {"far right in the underlined zone", at(40, 5), "\x0a", 0, 1},
+      {"in mosaic mode too", at(11, 5), "\x0e\x08", 2, 0},
   };
   for (const auto& c : cases) {
     Terminal t;
-    t.play(paint + underlined + c.moves);
-    EXPECT_EQ(t.page().coulfon, c.coulfon) << c.name;
+    // A red background set before the move waits and must stay waiting.
+    t.play(paint + underlined + c.from + "\x1b\x51" + c.move);
+    EXPECT_EQ(t.page().coulfon, 4) << c.name;
+    EXPECT_EQ(t.page().attente, 1) << c.name;
     EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
     EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
   }
@@ -95,12 +99,14 @@ TEST(ControlCodes, ModeChanges) {
   }
 }
 
-TEST(ControlCodes, SoAndSiEndThePendingUnderline) {
-  for (const char* stream : {"\x1b\x5a \x0e", "\x1b\x5a \x0f"}) {
-    Terminal t;
-    t.play(stream);
-    EXPECT_EQ(t.page().soulaffiche, 0);
-  }
+TEST(ControlCodes, SiEndsTheLiningAttributeNotTheZone) {
+  Terminal t;
+  t.play(at(1, 3) + "\x1b\x5a \x0fx \x1b\x59 y");
+  EXPECT_EQ(t.page().souligne, 0);
+  EXPECT_EQ(t.page().soul.get(2, 3), 1) << "the zone opened by the space is underlined";
+  EXPECT_EQ(t.page().soul.get(3, 3), 1) << "a space with no change waiting is no delimiter";
+  EXPECT_EQ(t.page().soul.get(4, 3), 0) << "a delimiter itself is not underlined";
+  EXPECT_EQ(t.page().soul.get(5, 3), 0) << "the underline stops at the next delimiter";
 }
 
 TEST(ControlCodes, RecordSeparatorResetsColoursSizeAndCursorOnly) {

@@ -100,7 +100,7 @@ TEST(ClearToEndOfLine, FromColumnOneClearsTheRowInModelAndOnScreen) {
     EXPECT_EQ(t.cell(x, 3), (Cell{0x20, 0, 4, 15, 0, 0, 0})) << "column " << x;
   }
   EXPECT_EQ(t.cursor(), "(1,3)");
-  EXPECT_EQ(t.page().fondaffiche, 4);
+  EXPECT_EQ(t.page().fondaffiche, 0) << "the cursor is still in the row's first zone";
   // Pixel columns 290..609 of the row are red, and nothing around them.
   for (int y = render::cell_y(3); y < render::cell_y(4); ++y) {
     EXPECT_EQ(t.pixel(289, y), 0);
@@ -109,6 +109,14 @@ TEST(ClearToEndOfLine, FromColumnOneClearsTheRowInModelAndOnScreen) {
   }
   EXPECT_EQ(t.cell(1, 0), kResetCell);
   EXPECT_EQ(t.cell(1, 4), kResetCell);
+}
+
+TEST(ClearToEndOfLine, WithNoChangeWaitingShowsTheZone) {
+  Terminal t;
+  t.play(filled_row() + at(20, 3) + "\x1b\x51" + at(20, 3) + "\x18");
+  for (int x = 20; x <= 40; ++x) EXPECT_EQ(t.cell(x, 3).fond, 1) << "column " << x;
+  EXPECT_EQ(t.cell(19, 3).fond, 1);
+  EXPECT_EQ(t.cell_pixels(30, 3), solid('1'));
 }
 
 TEST(ClearToEndOfLine, AtColumnFortyClearsOneCell) {
@@ -183,12 +191,15 @@ TEST(FormFeed, ClearsPageAndModelButLeavesTheStatusRowOnScreen) {
   EXPECT_EQ(p.invers, 0);
 }
 
-TEST(FormFeed, KeepsModeAndPendingBackground) {
+TEST(FormFeed, KeepsModeAndClearsTheZones) {
   Terminal t;
-  // A green space leaves fondaffiche 2; SO then FF stays in mosaic mode.
-  t.play("\x1b\x52 \x0e\x0c\x7f");
+  // A green space opens a zone; SO then FF stays in mosaic mode.
+  t.play("\x1b\x52 \x0e\x1b\x51\x0c");
   EXPECT_EQ(t.page().mode, 1);
-  EXPECT_EQ(t.page().fondaffiche, 2);
+  EXPECT_EQ(t.page().fondaffiche, 0);
+  EXPECT_EQ(t.page().attente, 0);
+  EXPECT_EQ(t.page().zone.get(1, 1), 0);
+  t.play("\x7f");
   EXPECT_EQ(t.cell(1, 1).modg, 1);
 }
 

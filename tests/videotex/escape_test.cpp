@@ -75,8 +75,15 @@ TEST(EscapeSequences, Actions) {
       {"\x1b\x4e", {{&page::Page::hauteur, 0}, {&page::Page::largeur, 1}}},
       {"\x1b\x4f", {{&page::Page::hauteur, 1}, {&page::Page::largeur, 1}}},
       {"\x1b\x4f\x1b\x4c", {{&page::Page::hauteur, 0}, {&page::Page::largeur, 0}}},
-      {"\x1b\x5a", {{&page::Page::souligne, 1}, {&page::Page::soulaffiche, 0}}},
-      {"\x1b\x5a \x1b\x59", {{&page::Page::souligne, 0}, {&page::Page::soulaffiche, 0}}},
+      // Background and underline changes wait for a delimiter.
+      {"\x1b\x51", {{&page::Page::attente, 1}}},
+      {"\x1b\x5a", {{&page::Page::souligne, 1}, {&page::Page::soulaffiche, 0},
+                     {&page::Page::attente, 1}}},
+      {"\x1b\x5a ", {{&page::Page::soulaffiche, 1}, {&page::Page::attente, 0}}},
+      {"\x1b\x5a \x1b\x59", {{&page::Page::souligne, 0}, {&page::Page::soulaffiche, 1},
+                               {&page::Page::attente, 1}}},
+      {"\x1b\x5a \x1b\x59 ", {{&page::Page::soulaffiche, 0}}},
+      {"\x1b\x41", {{&page::Page::attente, 0}}},
       {"\x1b\x5d", {{&page::Page::invers, 1}}},
       {"\x1b\x5d\x1b\x5c", {{&page::Page::invers, 0}}},
       // Set designations.

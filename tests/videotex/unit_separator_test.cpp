@@ -57,7 +57,7 @@ TEST(UnitSeparator, ResetsAttributesForEverySequence) {
     EXPECT_EQ(p.hauteur, 0);
     EXPECT_EQ(p.largeur, 0);
     EXPECT_EQ(p.souligne, 0);
-    EXPECT_EQ(p.soulaffiche, 0);
+    EXPECT_EQ(p.attente, 0);
     EXPECT_EQ(p.invers, 0);
     EXPECT_EQ(p.mode, 0);
     // The designations of the sets stay.
@@ -66,25 +66,26 @@ TEST(UnitSeparator, ResetsAttributesForEverySequence) {
   }
 }
 
-TEST(CursorAddressing, TakesBackgroundAndUnderlineFromTheCellOnTheLeft) {
-  // Column 9 of row 5: a red space; column 9 of row 6: an underlined 'x'
-  // on a magenta background.
+TEST(CursorAddressing, TakesTheZoneOfTheNewPosition) {
+  // A red zone from column 9 of row 5; a magenta underlined one from
+  // column 8 of row 6, with an 'x' in it.
   const std::string page = at(9, 5) + "\x1b\x51 " + at(8, 6) + "\x1b\x55\x1b\x5a x";
   struct Case {
     const char* name;
     std::string address;
-    int coulfon, fondaffiche, soulaffiche;
+    int fondaffiche, soulaffiche;
   } cases[] = {
-      {"beside the red cell", at(10, 5), 4, 4, 0},
-      {"beside the underlined cell", at(10, 6), 5, 5, 1},
-      {"beside a cell with no colour", at(11, 5), 0, 0, 0},
-      {"at column 1", at(1, 5), 0, 0, 0},
-      {"decimal form reads the border", bytes({0x1F, 0x30, 0x35}), 0, 0, 0},
+      {"beside the red delimiter", at(10, 5), 4, 0},
+      {"further right in the red zone", at(30, 5), 4, 0},
+      {"on the delimiter itself", at(9, 5), 0, 0},
+      {"in the underlined zone", at(10, 6), 5, 1},
+      {"at column 1", at(1, 5), 0, 0},
+      {"decimal form goes to column 1", bytes({0x1F, 0x30, 0x35}), 0, 0},
   };
   for (const auto& c : cases) {
     Terminal t;
     t.play(page + c.address);
-    EXPECT_EQ(t.page().coulfon, c.coulfon) << c.name;
+    EXPECT_EQ(t.page().coulfon, 0) << c.name << ": the attributes are reset";
     EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
     EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
   }

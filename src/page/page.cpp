@@ -45,6 +45,24 @@ void Page::testposcur() {
   if (curY < 0) curY = 1;
 }
 
+void Page::defile(int rows) {
+  const auto move = [rows](auto& array) {
+    if (rows > 0) {
+      for (int y = 1; y <= 24; ++y) array.move_row(y, y + rows, 1, 24);
+    } else {
+      for (int y = 24; y >= 1; --y) array.move_row(y, y + rows, 1, 24);
+    }
+  };
+  move(ecran);
+  move(drcs);
+  move(fond);
+  move(coul);
+  move(soul);
+  move(modg);
+  move(tail);
+  move(zone);
+}
+
 void Page::captefon() {
   const std::uint8_t z = zone_at(curX - 1, curY);
   fondaffiche = static_cast<std::int8_t>(zone_fond(z));

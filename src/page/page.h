@@ -42,6 +42,11 @@ class CellArray {
   void fill(T v) {
     for (auto& column : cells_) column.fill(v);
   }
+  // Row `to` takes the cells of row `from`, or the reset value when `from`
+  // is outside [first, last].
+  void move_row(int to, int from, int first, int last) {
+    for (auto& column : cells_) column[to] = (from >= first && from <= last) ? column[from] : Reset;
+  }
   bool operator==(const CellArray&) const = default;
 
  private:
@@ -80,6 +85,7 @@ struct Page {
   std::int8_t jeudrcs = 1;      // bank a download fills: 1 G'0, 2 G'1
   std::int8_t premtel = 0x21;   // code the next download step stores
   std::int8_t attente = 0;      // a background or underline change waits for a delimiter
+  std::int8_t defilement = 0;   // 1 = rows 1..24 scroll instead of wrapping
 
   // Resets every cell of the seven arrays (not the screen, not the registers).
   void efface_ecran();
@@ -88,8 +94,12 @@ struct Page {
   void varinit();
   // Brings the cursor back into the page: columns past 40 wrap to the next
   // row (two rows for double height), columns below 1 to column 40 of the
-  // row above; rows past 24 and below 0 become row 1. The page never scrolls.
+  // row above; rows past 24 and below 0 become row 1. Scrolling, when it
+  // is on, is done by the renderer before it gets here.
   void testposcur();
+  // Moves rows 1..24 of every array up by `rows` (down when negative),
+  // reset rows coming in; the status row stays.
+  void defile(int rows);
   // Takes fondaffiche and soulaffiche from the zone the cursor is in:
   // the zone of the cell to its left.
   void captefon();

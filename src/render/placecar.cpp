@@ -75,7 +75,7 @@ void Renderer::placecar(std::int8_t car) {
 
 void Renderer::advance(int columns) {
   page_.curX = static_cast<std::int8_t>(page_.curX + columns);
-  page_.testposcur();
+  wrap();
   // A wrap lands on column 1, where the row's first zone starts.
   if (page_.curX == 1) page_.captefon();
 }

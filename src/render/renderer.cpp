@@ -95,7 +95,7 @@ int Renderer::g2_step(int car) {
   // A diacritical mark leaves the cursor on its own cell, so that the next
   // character is drawn over it; anything else moves on like a G0 glyph.
   if (!is_diacritical(car)) p.curX = s8(p.curX + width);
-  p.testposcur();
+  wrap();
   return Matrice::g2_slot(car).value_or(Matrice::slot(0, car));
 }
 

@@ -36,6 +36,14 @@ class Renderer {
   // moves the cursor on.
   void placecar(std::int8_t car);
 
+  // Brings the cursor back into the page after a move to the right: with
+  // scrolling on, a move past the end of row 24 scrolls the page up and
+  // lands at the start of row 24; otherwise testposcur.
+  void wrap();
+  // Moves the pixels and the records of rows 1..24 up by `rows` (down when
+  // negative), black rows coming in; the status row stays.
+  void scroll(int rows);
+
   page::Page& page() { return page_; }
   Matrice& matrice() { return matrice_; }
   platform::Graphics& graphics() { return gfx_; }

@@ -38,16 +38,24 @@ void Decoder::control(std::int8_t code) {
       break;
     case 0x09:  // HT
       p.curX = s8(p.curX + 1);
-      p.testposcur();
+      renderer_.wrap();
       p.captefon();
       break;
     case 0x0A:  // LF
+      if (p.defilement == 1 && p.curY == 24) {
+        renderer_.scroll(1);
+        break;
+      }
       p.curY = s8(p.curY + 1);
       p.testposcur();
       p.captefon();
       break;
     case 0x0B:  // VT
       bring_into_page(p);
+      if (p.defilement == 1 && p.curY == 1) {
+        renderer_.scroll(-1);
+        break;
+      }
       p.curY = s8(p.curY - 1);
       if (p.curY < 1) p.curY = 24;
       p.captefon();

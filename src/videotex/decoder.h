@@ -50,6 +50,8 @@ class Decoder {
   // Pieces of affiche, each in the file that holds its part of the grammar.
   void control(std::int8_t code);
   void escape();
+  void pro2();
+  void csi();
   void repetition();
   void clear_to_end_of_line();
   void form_feed();

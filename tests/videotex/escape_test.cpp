@@ -26,9 +26,16 @@ TEST(EscapeSequences, EachTakesItsFurtherBytesAndNoMore) {
       {bytes({0x1B, 0x4C}), "abcd"},       {bytes({0x1B, 0x50}), "abcd"},
       {bytes({0x1B, 0x59}), "abcd"},       {bytes({0x1B, 0x5A}), "abcd"},
       {bytes({0x1B, 0x5C}), "abcd"},       {bytes({0x1B, 0x5D}), "abcd"},
-      {bytes({0x1B, 0x21}), "abcd"},       {bytes({0x1B, 0x3B}), "abcd"},
-      {bytes({0x1B, 0x48}), "abcd"},       {bytes({0x1B, 0x58}), "abcd"},
-      {bytes({0x1B, 0x5B}), "abcd"},       {bytes({0x1B, 0x7F}), "abcd"},
+      {bytes({0x1B, 0x21}), "abcd"},       {bytes({0x1B, 0x48}), "abcd"},
+      {bytes({0x1B, 0x58}), "abcd"},       {bytes({0x1B, 0x7F}), "abcd"},
+      // The protocol sequences PRO1, PRO2, PRO3 and ESC 0x23.
+      {bytes({0x1B, 0x39}), "bcd"},        {bytes({0x1B, 0x3B}), "d"},
+      {bytes({0x1B, 0x23}), "cd"},
+      // CSI: parameters up to a final byte 0x40..0x7E.
+      {bytes({0x1B, 0x5B}), "bcd"},
+      {bytes({0x1B, 0x5B, '1', '2', ';', '3'}), "bcd"},
+      {bytes({0x1B, 0x5B, '2', 0x4A}), "abcd"},
+      {bytes({0x1B, 0x5B, 0x3F, 0x20, 0x7E}), "abcd"},
       {bytes({0x1B, 0x80}), "abcd"},       {bytes({0x1B, 0xFF}), "abcd"},
       // ESC ESC: the second ESC is taken and starts nothing.
       {bytes({0x1B, 0x1B}), "abcd"},

@@ -1,0 +1,43 @@
+// Scrolling: with scrolling on, the page moves up when text or a line feed
+// runs past row 24, and down at a line feed upwards from row 1.
+
+#include "render/renderer.h"
+
+namespace quarmel::render {
+
+void Renderer::wrap() {
+  page::Page& p = page_;
+  if (p.defilement == 1 && p.curX > 40 && p.curY >= 1 && p.curY <= 24) {
+    // A double-height line takes two rows.
+    const int row = p.curY + (p.hauteur == 1 ? 2 : 1);
+    if (row > 24) {
+      scroll(row - 24);
+      p.curX = 1;
+      p.curY = 24;
+      return;
+    }
+  }
+  p.testposcur();
+}
+
+void Renderer::scroll(int rows) {
+  if (rows == 0) return;
+  const int top = cell_y(1), bottom = cell_y(24) + 9;
+  const int left = cell_x(1), right = cell_x(40) + 7;
+  const int shift = 10 * rows;
+  const auto move = [&](int y) {
+    const int from = y + shift;
+    for (int x = left; x <= right; ++x) {
+      gfx_.putpixel(x, y, from >= top && from <= bottom ? gfx_.getpixel(x, from) : 0);
+    }
+  };
+  if (rows > 0) {
+    for (int y = top; y <= bottom; ++y) move(y);
+  } else {
+    for (int y = bottom; y >= top; --y) move(y);
+  }
+  page_.defile(rows);
+  page_.captefon();  // the cursor row holds other zones now
+}
+
+}  // namespace quarmel::render

@@ -12,7 +12,11 @@ using page::s8;
 
 namespace {
 
-bool is_diacritical(int car) { return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48; }
+// The marks drawn first, with the letter then drawn over them in the same
+// cell: grave, acute, circumflex, diaeresis and cedilla.
+bool is_diacritical(int car) {
+  return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48 || car == 0x4B;
+}
 
 }  // namespace
 
@@ -47,7 +51,7 @@ void Renderer::dessinecar(int car) {
     draw_dots(matrice_.glyph(ind), x, y, top, bottom);
     underline(cx, cy, x, y, bottom.car);
   }
-  p.acc = (p.mode == 2 && car >= 0x41 && car <= 0x48) ? 1 : 0;
+  p.acc = (p.mode == 2 && ((car >= 0x41 && car <= 0x48) || car == 0x4B)) ? 1 : 0;
 }
 
 Renderer::Colours Renderer::colours(int zone_background) const {

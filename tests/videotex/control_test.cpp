@@ -155,3 +155,18 @@ TEST(ControlCodes, SepTakesOneByte) {
 
 }  // namespace
 }  // namespace quarmel::videotex::testing
+
+namespace quarmel::videotex::testing {
+namespace {
+
+TEST(SingleShift, TheCedillaCombinesWithTheNextLetter) {
+  Terminal t;
+  t.play(at(1, 2) + "Fa\x19\x4b" "cade \x19\x4b" "Ca");
+  EXPECT_EQ(t.row(2), "Facade Ca" + std::string(31, '.')) << "the row does not shift";
+  // The c of column 3 with the cedilla under it, on dot rows 8 and 9.
+  EXPECT_EQ(t.cell_pixels(3, 2).substr(8 * 9, 17), "000f0000/00ff0000");
+  EXPECT_EQ(t.cell_pixels(8, 2).substr(8 * 9, 17), "000f0000/00ff0000");
+}
+
+}  // namespace
+}  // namespace quarmel::videotex::testing

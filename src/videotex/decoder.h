@@ -58,6 +58,7 @@ class Decoder {
   // The US sequences; returns a byte to dispatch again (re-entry), or -1
   // for none, so that affiche loops instead of recursing.
   int unit_separator();
+  int download(std::int8_t first);
   int telecharge();
   void ModifieCarDrcs(std::uint8_t car);
 

@@ -33,6 +33,8 @@ void Decoder::control(std::int8_t code) {
   switch (code) {
     case 0x08:  // BS
       p.curX = s8(p.curX - 1);
+      // From the start of row 1 back to the end of row 24.
+      if (p.curX == 0 && p.curY == 1) p.curY = 25;
       p.testposcur();
       p.captefon();
       break;
@@ -77,6 +79,8 @@ void Decoder::control(std::int8_t code) {
       break;
     case 0x0F:  // SI
       p.mode = 0;
+      p.hauteur = 0;
+      p.largeur = 0;
       p.invers = 0;
       p.souligne = 0;
       break;
@@ -96,11 +100,8 @@ void Decoder::control(std::int8_t code) {
     case 0x1B:  // ESC
       escape();
       break;
-    case 0x1E:  // RS
-      p.coulcar = 15;
-      p.coulfon = 0;
-      p.hauteur = 0;
-      p.largeur = 0;
+    case 0x1E:  // RS: home, with the attributes of a cursor addressing
+      reset_attributes(p);
       p.curX = 1;
       p.curY = 1;
       p.captefon();

@@ -16,4 +16,17 @@ inline void bring_into_page(page::Page& p) {
   }
 }
 
+// A cursor addressing and RS start from plain white on black, normal size,
+// alphanumeric.
+inline void reset_attributes(page::Page& p) {
+  p.coulcar = 15;
+  p.coulfon = 0;
+  p.hauteur = 0;
+  p.largeur = 0;
+  p.souligne = 0;
+  p.attente = 0;
+  p.invers = 0;
+  p.mode = 0;
+}
+
 }  // namespace quarmel::videotex

@@ -77,6 +77,7 @@ void Decoder::form_feed() {
   p.souligne = 0;
   p.invers = 0;
   p.attente = 0;
+  p.mode = 0;
   p.captefon();
 }
 

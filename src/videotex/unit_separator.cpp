@@ -2,6 +2,7 @@
 // bank that downloads fill, and the download of character patterns. The
 // whole sequence is read within the call that received the US.
 
+#include "videotex/cursor.h"
 #include "videotex/decoder.h"
 
 namespace quarmel::videotex {
@@ -9,18 +10,6 @@ namespace quarmel::videotex {
 using page::s8;
 
 namespace {
-
-// Every US sequence starts from plain white on black, normal size.
-void reset_attributes(page::Page& p) {
-  p.coulcar = 15;
-  p.coulfon = 0;
-  p.hauteur = 0;
-  p.largeur = 0;
-  p.souligne = 0;
-  p.attente = 0;
-  p.invers = 0;
-  p.mode = 0;
-}
 
 // The cursor address of the row byte `psy` and the column byte `psx`,
 // either two decimal digits of the row (column 1) or 0x40 + row and

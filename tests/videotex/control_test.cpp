@@ -16,7 +16,7 @@ struct MoveCase {
 
 TEST(ControlCodes, CursorMovements) {
   const MoveCase cases[] = {
-      {"BS at column 1 of row 1 goes to the status row", at(1, 1) + "\x08", "(40,0)"},
+      {"BS at column 1 of row 1 goes to the end of row 24", at(1, 1) + "\x08", "(40,24)"},
       {"BS at column 1 of row 0 goes to row 1", at(1, 0) + "\x08", "(40,1)"},
       {"BS inside a row", at(7, 3) + "\x08", "(6,3)"},
       {"HT at column 40 goes to the next row", at(40, 5) + "\x09", "(1,6)"},
@@ -81,8 +81,9 @@ TEST(ControlCodes, ModeChanges) {
   } cases[] = {
       {"SO enters mosaic mode and resets size, inverse and lining",
        "\x1b\x4f\x1b\x5d\x1b\x5a\x0e", 1, 0, 0, 0, 0},
-      {"SI leaves mosaic mode and keeps the size", "\x0e\x1b\x4f\x1b\x5d\x1b\x5a\x0f", 0, 1,
-       1, 0, 0},
+      {"SI leaves mosaic mode and ends the double size", "\x0e\x1b\x4f\x1b\x5d\x1b\x5a\x0f", 0,
+       0, 0, 0, 0},
+      {"SI in alphanumeric mode ends the double size too", "\x1b\x4f\x0f", 0, 0, 0, 0, 0},
       {"SS2 takes the next character from G2", "\x19", 2, 0, 0, 0, 0},
       {"0x16 acts as SS2", "\x16", 2, 0, 0, 0, 0},
       {"a G2 character ends the single shift", "\x0e\x19\x41", 0, 0, 0, 0, 0},
@@ -109,18 +110,22 @@ TEST(ControlCodes, SiEndsTheLiningAttributeNotTheZone) {
   EXPECT_EQ(t.page().soul.get(5, 3), 0) << "the underline stops at the next delimiter";
 }
 
-TEST(ControlCodes, RecordSeparatorResetsColoursSizeAndCursorOnly) {
-  Terminal t;
-  t.play(at(5, 5) + "\x0e\x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x1b\x5a\x1e");
-  const page::Page& p = t.page();
-  EXPECT_EQ(t.cursor(), "(1,1)");
+TEST(ControlCodes, RecordSeparatorResetsTheAttributesAsAnAddressingDoes) {
+  const std::string attributes = "\x0e\x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x1b\x5a";
+  Terminal rs, us;
+  rs.play(at(5, 5) + attributes + "\x1e");
+  us.play(at(5, 5) + attributes + at(1, 1));
+  EXPECT_EQ(rs.page(), us.page());
+  const page::Page& p = rs.page();
+  EXPECT_EQ(rs.cursor(), "(1,1)");
   EXPECT_EQ(p.coulcar, 15);
   EXPECT_EQ(p.coulfon, 0);
   EXPECT_EQ(p.hauteur, 0);
   EXPECT_EQ(p.largeur, 0);
-  EXPECT_EQ(p.mode, 1);
-  EXPECT_EQ(p.invers, 1);
-  EXPECT_EQ(p.souligne, 1);
+  EXPECT_EQ(p.mode, 0);
+  EXPECT_EQ(p.invers, 0);
+  EXPECT_EQ(p.souligne, 0);
+  EXPECT_EQ(p.attente, 0);
 }
 
 TEST(ControlCodes, BytesThatChangeNothing) {

@@ -191,16 +191,16 @@ TEST(FormFeed, ClearsPageAndModelButLeavesTheStatusRowOnScreen) {
   EXPECT_EQ(p.invers, 0);
 }
 
-TEST(FormFeed, KeepsModeAndClearsTheZones) {
+TEST(FormFeed, ReturnsToAlphanumericAndClearsTheZones) {
   Terminal t;
-  // A green space opens a zone; SO then FF stays in mosaic mode.
+  // A green space opens a zone; after SO and a waiting red, FF.
   t.play("\x1b\x52 \x0e\x1b\x51\x0c");
-  EXPECT_EQ(t.page().mode, 1);
+  EXPECT_EQ(t.page().mode, 0);
   EXPECT_EQ(t.page().fondaffiche, 0);
   EXPECT_EQ(t.page().attente, 0);
   EXPECT_EQ(t.page().zone.get(1, 1), 0);
   t.play("\x7f");
-  EXPECT_EQ(t.cell(1, 1).modg, 1);
+  EXPECT_EQ(t.cell(1, 1).modg, 0) << "a G0 block, not a mosaic";
 }
 
 }  // namespace

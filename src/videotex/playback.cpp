@@ -31,7 +31,10 @@ class EntreeScope {
 
 int Decoder::litcar() {
   if (entree_ == nullptr) return -1;
-  return entree_->fgetc();
+  // A terminal on a 7-bit line never sees the eighth (parity) bit that
+  // some captures kept.
+  const int b = entree_->fgetc();
+  return b < 0 ? b : b & 0x7F;
 }
 
 void Decoder::play(platform::Stream& stream) {

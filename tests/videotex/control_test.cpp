@@ -131,7 +131,8 @@ TEST(ControlCodes, RecordSeparatorResetsTheAttributesAsAnAddressingDoes) {
 TEST(ControlCodes, BytesThatChangeNothing) {
   std::vector<int> ignored = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
                               0x11, 0x14, 0x15, 0x17, 0x1A, 0x1C, 0x1D};
-  for (int b = 0x80; b <= 0xFF; ++b) ignored.push_back(b);
+  // The same with the parity bit some captures kept.
+  for (std::size_t i = 0, n = ignored.size(); i < n; ++i) ignored.push_back(ignored[i] | 0x80);
   const std::string before = at(12, 7) + "\x1b\x41";
   Terminal reference;
   reference.play(before + "A");
@@ -142,6 +143,26 @@ TEST(ControlCodes, BytesThatChangeNothing) {
     EXPECT_EQ(t.graphics().framebuffer(), reference.graphics().framebuffer())
         << "byte 0x" << std::hex << b;
   }
+}
+
+// A capture that kept the parity bit of a 7-bit line plays as the line
+// delivered it: bit 7 of every byte is dropped, in characters, sequences
+// and counts alike.
+TEST(ControlCodes, ParityBitsAreDropped) {
+  const std::string page = "\x0c" + at(3, 4) + "\x1b\x42\x1b\x54 Parit\x19\x42" "e\x12\x43" +
+                           "\x0e\x1b\x5a\x7f\x35\x12\x45" + at(1, 0) + "\x19\x23 ok";
+  std::string with_parity;
+  for (char c : page) {
+    const int b = static_cast<unsigned char>(c);
+    with_parity += static_cast<char>(__builtin_parity(b) ? b | 0x80 : b);  // even parity
+  }
+  ASSERT_NE(with_parity, page);
+  Terminal plain, parity;
+  plain.play(page);
+  parity.play(with_parity);
+  EXPECT_EQ(parity.page(), plain.page());
+  EXPECT_EQ(parity.graphics().framebuffer(), plain.graphics().framebuffer());
+  EXPECT_EQ(parity.row(4), ".. Pariteeee" + std::string(28, '.'));
 }
 
 TEST(ControlCodes, TheByte7FIsPlaced) {

@@ -4,6 +4,7 @@
 // Multi-byte sequences pull their further bytes through litcar, so no
 // parser state survives between two bytes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,7 +36,8 @@ class Decoder {
   void show_path(const std::string& shown);
   // Characters of 8 pixels the path box holds from x = 32 (32 + 8 * 72 = 608).
   static constexpr std::size_t kPathColumns = 72;
-  // The next byte of the open stream as 0..255, or -1 at its end.
+  // The next byte of the open stream without its parity bit, 0..127, or
+  // -1 at its end.
   int litcar();
   // Interprets one byte of the stream.
   void affiche(std::int8_t karac);
@@ -68,6 +70,14 @@ class Decoder {
   platform::Graphics& gfx_;
   platform::Runtime& rt_;
   platform::Stream* entree_ = nullptr;
+
+  // Skips a MacBinary header at the start of `stream`, or keeps the bytes
+  // read ahead in held_ for litcar.
+  void skip_macbinary(platform::Stream& stream);
+  std::array<std::uint8_t, 128> held_{};
+  std::size_t held_len_ = 0, held_pos_ = 0;
+  long long left_ = -1;  // bytes of the page left after a MacBinary header; -1 = no limit
+  bool fin_ = false;     // litcar has met the end of the stream (or a read error)
 };
 
 }  // namespace quarmel::videotex

@@ -13,13 +13,10 @@ using page::s8;
 void Decoder::repetition() {
   page::Page& p = page_;
   bring_into_page(p);
-  // The count is the first byte that is not 0xFF. Once the stream has
-  // ended no such byte will come, and nothing is repeated.
-  int count = litcar();
-  while ((count & 0xFF) == 0xFF) {
-    if (entree_ == nullptr || entree_->eof() || entree_->error()) return;
-    count = litcar();
-  }
+  // The count is the next byte; at the end of the stream nothing is
+  // repeated.
+  const int count = litcar();
+  if (count < 0) return;
   const std::int8_t n = s8(count - 0x40);
   // Before any character was placed derncar holds 0, which has no glyph.
   if (p.derncar < 0x20) return;

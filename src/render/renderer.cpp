@@ -4,6 +4,8 @@
 
 #include "render/renderer.h"
 
+#include <array>
+
 #include "render/glyph_art.h"
 
 namespace quarmel::render {
@@ -17,6 +19,20 @@ namespace {
 bool is_diacritical(int car) {
   return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48 || car == 0x4B;
 }
+
+// Four dots of a glyph row, each made two pixels wide: bit 3 (the leftmost)
+// becomes bits 7 and 6, and so on.
+constexpr std::array<std::uint8_t, 16> kDoubled = [] {
+  std::array<std::uint8_t, 16> t{};
+  for (unsigned n = 0; n < 16; ++n) {
+    unsigned v = 0;
+    for (int b = 0; b < 4; ++b) {
+      if ((n >> b) & 1) v |= 3u << (2 * b);
+    }
+    t[n] = static_cast<std::uint8_t>(v);
+  }
+  return t;
+}();
 
 }  // namespace
 
@@ -110,6 +126,10 @@ void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Co
     for (int k = 0; k < kGlyphRows; ++k) gfx_.putrow8(x, y + k, rows[k], bottom.car, bottom.fon);
     return;
   }
+  if (!over_accent) {
+    draw_rows(rows, x, y, top, bottom);
+    return;
+  }
   for (int k = 0; k < kGlyphRows; ++k) {
     const unsigned r = rows[k];
     const int py = y + k * coefy_;
@@ -121,6 +141,23 @@ void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Co
         point(px, py, c.car);
       } else if (!over_accent) {
         point(px, py, c.fon);
+      }
+    }
+  }
+}
+
+void Renderer::draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
+  for (int k = 0; k < kGlyphRows; ++k) {
+    const Colours c = (coefy_ == 2 && k < kGlyphRows / 2) ? top : bottom;
+    const unsigned r = rows[k];
+    for (int dy = 0; dy < coefy_; ++dy) {
+      const int py = y + k * coefy_ + dy;
+      if (coefx_ == 1) {
+        gfx_.putrow8(x, py, static_cast<std::uint8_t>(r), c.car, c.fon);
+      } else {
+        // Each dot two pixels wide: the left and right halves of the row.
+        gfx_.putrow8(x, py, kDoubled[r >> 4], c.car, c.fon);
+        gfx_.putrow8(x + 8, py, kDoubled[r & 15], c.car, c.fon);
       }
     }
   }

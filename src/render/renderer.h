@@ -63,6 +63,9 @@ class Renderer {
   void record_cell(int cx, int cy, int car, int slot, Colours own, Colours above);
   int g2_step(int car);  // G2 glyph slot and cursor step
   void draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
+  // The same, by rows of 8 pixels, for a double size without an accent
+  // under it.
+  void draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
   void underline(int cx, int cy, int x, int y, int clcar);
 
   // Parts of placecar.

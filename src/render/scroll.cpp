@@ -1,6 +1,8 @@
 // Scrolling: with scrolling on, the page moves up when text or a line feed
 // runs past row 24, and down at a line feed upwards from row 1.
 
+#include <cstring>
+
 #include "render/renderer.h"
 
 namespace quarmel::render {
@@ -23,12 +25,17 @@ void Renderer::wrap() {
 void Renderer::scroll(int rows) {
   if (rows == 0) return;
   const int top = cell_y(1), bottom = cell_y(24) + 9;
-  const int left = cell_x(1), right = cell_x(40) + 7;
+  const int left = cell_x(1);
+  const std::size_t width = 8 * 40;
   const int shift = 10 * rows;
+  platform::Framebuffer& fb = gfx_.framebuffer();
   const auto move = [&](int y) {
+    std::uint8_t* to = &fb.pixels[platform::Framebuffer::index(left, y)];
     const int from = y + shift;
-    for (int x = left; x <= right; ++x) {
-      gfx_.putpixel(x, y, from >= top && from <= bottom ? gfx_.getpixel(x, from) : 0);
+    if (from >= top && from <= bottom) {
+      std::memcpy(to, &fb.pixels[platform::Framebuffer::index(left, from)], width);
+    } else {
+      std::memset(to, 0, width);  // a black row comes in
     }
   };
   if (rows > 0) {

@@ -94,8 +94,9 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
 
   // The zone's background is behind the dots, or in inverse video the
   // colour of the dots; the background register has no say.
-  const auto clcar_in = [&](int zone) { return inverse ? zone : kInk; };
-  const auto clfon_in = [&](int zone) { return inverse ? kInk : zone; };
+  const bool inv = inverse;  // clang 14 captures no structured binding
+  const auto clcar_in = [inv](int zone) { return inv ? zone : kInk; };
+  const auto clfon_in = [inv](int zone) { return inv ? kInk : zone; };
   const int clcar = clcar_in(kZone), clfon = clfon_in(kZone);
   const int sx = wide ? 2 : 1, sy = tall ? 2 : 1;
   const int left = cell_x(kColumn), top = cell_y(kRow) - (tall ? 10 : 0);

@@ -17,7 +17,7 @@ void Decoder::affiche(std::int8_t karac) {
       renderer_.placecar(karac);
       return;
     }
-    if (karac < 0x08) return;  // 0x00..0x07, and 0x80..0xFF with the end of the stream
+    if (karac < 0x08) return;  // 0x00..0x07, and the end of the stream (litcar drops bit 7)
     if (karac != 0x1F) {
       control(karac);
       return;

@@ -70,9 +70,9 @@ struct Page {
   std::int8_t curX = 0;         // cursor column 1..40
   std::int8_t curY = 0;         // cursor row 0..24 (0 = status row)
   std::int8_t coulcar = 0;      // foreground of the characters that follow
-  std::int8_t coulfon = 0;      // background attribute
-  std::int8_t fondaffiche = 0;  // background painted behind the next glyph
-  std::int8_t soulaffiche = 0;  // 1 = underline the next glyph
+  std::int8_t coulfon = 0;      // background attribute, shown from the next delimiter on
+  std::int8_t fondaffiche = 0;  // background of the zone the cursor is in
+  std::int8_t soulaffiche = 0;  // 1 = the zone the cursor is in is underlined
   std::int8_t invers = 0;       // inverse video
   std::int8_t souligne = 0;     // underline (lining) attribute
   std::int8_t largeur = 0;      // double width

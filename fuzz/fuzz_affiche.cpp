@@ -1,11 +1,14 @@
 // Plays arbitrary bytes through the Videotex interpreter, on a fresh page
 // or on one that a fixed prelude has filled with text, mosaics, downloaded
-// characters of both banks and a cursor left off the page. The first byte
-// of the input picks the start (bit 0: the prelude); the rest is the page.
+// characters of both banks, zones and a scrolling page. The first byte of
+// the input picks the start (bit 0: the prelude) and the way of playing
+// (bit 1: the playback loop, which looks for a MacBinary header first;
+// otherwise byte by byte into affiche); the rest is the page.
 // After the page, whatever it held, these must hold:
 //   - nothing was drawn outside the page area and its status row;
 //   - the border column and row 25 keep their reset records;
-//   - every record and register holds a value of its own range;
+//   - every record and register holds a value of its own range, and the
+//     zones of a row are opened only by cells of the page;
 //   - the character generator changed only in the downloadable codes
 //     0x21..0x7E of its two banks.
 
@@ -45,8 +48,8 @@ const std::string& prelude() {
     s += b({0x1F, 0x23, 0x20, 0x20, 0x20, 0x43, 0x49, 0x1F, 0x23, 0x41, 0x40});
     s += std::string(14, 0x7F) + at(3, 9) + "\x1b\x29\x20\x43\x0e\x1b\x42\x1b\x57" "AAA\x0f";
     s += at(35, 24) + "\x19\x42" "e\x19\x48" "tail\x12\x45";
-    // Ends with the cursor off the page, as a designation leaves it.
-    s += b({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49});
+    // Ends with a designation and scrolling switched on.
+    s += b({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49}) + "\x1b\x3a\x69\x43";
     return s;
   }();
   return bytes;
@@ -59,6 +62,11 @@ void play(videotex::Decoder& decoder, const std::string& bytes) {
     decoder.affiche(static_cast<std::int8_t>(decoder.litcar()));
   }
   decoder.set_entree(nullptr);
+}
+
+void play_loop(videotex::Decoder& decoder, const std::string& bytes) {
+  platform::MemoryStream stream(bytes);
+  decoder.play(stream);
 }
 
 void check(bool ok) {
@@ -97,7 +105,10 @@ void check_model(const page::Page& p) {
       check(p.tail.get(x, y) >= 0 && p.tail.get(x, y) <= 3);
       check(p.soul.get(x, y) == 0 || p.soul.get(x, y) == 1);
       check(d == 0 || (d >= 0x20 && d <= 0x7F) || d >= 0xA0);
+      const int z = p.zone.get(x, y);
+      check(z == 0 || (z & ~0x1F) == page::kDelimiter);
       if (x == 0 || y == page::kRows - 1) {
+        check(z == 0);
         check(p.ecran.get(x, y) == 0 && d == 0 && p.fond.get(x, y) == page::kNoColour &&
               p.coul.get(x, y) == page::kNoColour && p.soul.get(x, y) == 0 &&
               p.modg.get(x, y) == 0 && p.tail.get(x, y) == 0);
@@ -108,7 +119,7 @@ void check_model(const page::Page& p) {
   check(p.fondaffiche >= 0 && p.fondaffiche <= 15);
   check(p.mode >= 0 && p.mode <= 2);
   for (std::int8_t flag : {p.soulaffiche, p.invers, p.souligne, p.largeur, p.hauteur,
-                           p.queljeu0, p.queljeu1, p.acc}) {
+                           p.queljeu0, p.queljeu1, p.acc, p.attente, p.defilement}) {
     check(flag == 0 || flag == 1);
   }
   check(p.jeudrcs == 1 || p.jeudrcs == 2);
@@ -161,7 +172,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sys->matrice = start.matrice;
   enter_graphics(*sys);
   sys->graphics.framebuffer() = start.screen;
-  play(sys->decoder, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 2) {
+    play_loop(sys->decoder, page);
+  } else {
+    play(sys->decoder, page);
+  }
   check_screen(sys->graphics);
   check_model(sys->page);
   check_matrice(sys->matrice, fresh->matrice);

@@ -11,6 +11,7 @@ void Page::efface_ecran() {
   modg.fill(0);
   tail.fill(0);
   marks.fill(0);
+  zone.fill(0);
 }
 
 void Page::varinit() {
@@ -45,15 +46,37 @@ void Page::testposcur() {
   if (curY < 0) curY = 1;
 }
 
+void Page::defile(int rows) {
+  const auto move = [rows](auto& array) {
+    if (rows > 0) {
+      for (int y = 1; y <= 24; ++y) array.move_row(y, y + rows, 1, 24);
+    } else {
+      for (int y = 24; y >= 1; --y) array.move_row(y, y + rows, 1, 24);
+    }
+  };
+  move(ecran);
+  move(drcs);
+  move(fond);
+  move(coul);
+  move(soul);
+  move(modg);
+  move(tail);
+  move(zone);
+  move(marks);
+}
+
 void Page::captefon() {
-  const int x = curX - 1;
-  const int y = curY;
-  const std::int8_t f = fond.get(x, y);
-  if (f != kNoColour && mode != 1) {
-    coulfon = f;
-    fondaffiche = f;
+  const std::uint8_t z = zone_at(curX - 1, curY);
+  fondaffiche = static_cast<std::int8_t>(zone_fond(z));
+  soulaffiche = static_cast<std::int8_t>(zone_soul(z));
+}
+
+std::uint8_t Page::zone_at(int column, int row) const {
+  for (int x = column; x >= 1; --x) {
+    const std::uint8_t z = zone.get(x, row);
+    if (z != 0) return z;
   }
-  soulaffiche = soul.get(x, y) == 1 ? 1 : 0;
+  return 0;
 }
 
 }  // namespace quarmel::page

@@ -13,6 +13,13 @@ namespace quarmel::page {
 constexpr int kColumns = 41;  // 0..40
 constexpr int kRows = 26;     // 0..25
 constexpr std::int8_t kNoColour = 127;
+constexpr std::uint8_t kDelimiter = 0x80;
+
+constexpr std::uint8_t zone_of(int background, int underline) {
+  return static_cast<std::uint8_t>(kDelimiter | (underline != 0 ? 0x10 : 0) | (background & 0x0F));
+}
+constexpr int zone_fond(std::uint8_t zone) { return zone & 0x0F; }
+constexpr int zone_soul(std::uint8_t zone) { return (zone >> 4) & 1; }
 
 // The bits of a `marks` cell: what a cell shows that the seven arrays do
 // not say, so that the page can be told as text.
@@ -45,6 +52,11 @@ class CellArray {
   void fill(T v) {
     for (auto& column : cells_) column.fill(v);
   }
+  // Row `to` takes the cells of row `from`, or the reset value when `from`
+  // is outside [first, last].
+  void move_row(int to, int from, int first, int last) {
+    for (auto& column : cells_) column[to] = (from >= first && from <= last) ? column[from] : Reset;
+  }
   bool operator==(const CellArray&) const = default;
 
  private:
@@ -61,14 +73,17 @@ struct Page {
   CellArray<std::int8_t, 0> modg;           // mode when drawn: 0, 1, 2
   CellArray<std::int8_t, 0> tail;           // 0 normal, 1 double height, 2 double width, 3 both
   CellArray<std::uint8_t, 0> marks;         // kMark* bits above; read by no operation
+  // The zones of each row: a cell that opened one (a delimiter) holds
+  // kDelimiter | underline << 4 | background; any other cell holds 0.
+  CellArray<std::uint8_t, 0> zone;
 
   // The seventeen registers, signed 8-bit, at their start values.
   std::int8_t curX = 0;         // cursor column 1..40
   std::int8_t curY = 0;         // cursor row 0..24 (0 = status row)
   std::int8_t coulcar = 0;      // foreground of the characters that follow
-  std::int8_t coulfon = 0;      // background attribute
-  std::int8_t fondaffiche = 0;  // background painted behind the next glyph
-  std::int8_t soulaffiche = 0;  // 1 = underline the next glyph
+  std::int8_t coulfon = 0;      // background attribute, shown from the next delimiter on
+  std::int8_t fondaffiche = 0;  // background of the zone the cursor is in
+  std::int8_t soulaffiche = 0;  // 1 = the zone the cursor is in is underlined
   std::int8_t invers = 0;       // inverse video
   std::int8_t souligne = 0;     // underline (lining) attribute
   std::int8_t largeur = 0;      // double width
@@ -80,6 +95,8 @@ struct Page {
   std::int8_t derncar = 0;      // last byte placed, repeated by REP
   std::int8_t jeudrcs = 1;      // bank a download fills: 1 G'0, 2 G'1
   std::int8_t premtel = 0x21;   // code the next download step stores
+  std::int8_t attente = 0;      // a background or underline change waits for a delimiter
+  std::int8_t defilement = 0;   // 1 = rows 1..24 scroll instead of wrapping
 
   // Resets every cell of the arrays (not the screen, not the registers).
   void efface_ecran();
@@ -88,11 +105,19 @@ struct Page {
   void varinit();
   // Brings the cursor back into the page: columns past 40 wrap to the next
   // row (two rows for double height), columns below 1 to column 40 of the
-  // row above; rows past 24 and below 0 become row 1. The page never scrolls.
+  // row above; rows past 24 and below 0 become row 1. Scrolling, when it
+  // is on, is done by the renderer before it gets here.
   void testposcur();
-  // Takes background (not in mosaic mode) and underline from the cell to
-  // the left of the cursor.
+  // Moves rows 1..24 of every array up by `rows` (down when negative),
+  // reset rows coming in; the status row stays.
+  void defile(int rows);
+  // Takes fondaffiche and soulaffiche from the zone the cursor is in:
+  // the zone of the cell to its left.
   void captefon();
+  // The zone cell (column, row) shows: that of the nearest delimiter at or
+  // left of it on its row, as kDelimiter | underline << 4 | background;
+  // a row starts black and not underlined (0).
+  std::uint8_t zone_at(int column, int row) const;
 
   bool operator==(const Page&) const = default;
 };

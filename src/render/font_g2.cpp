@@ -218,6 +218,18 @@ constexpr std::array<GlyphArt, kG2Count> kG2 = {{
                 "........",
                 "........",
                 "........"})},
+    // cedilla, below the letter it goes with (c, C): rows 8 and 9, which
+    // the letters leave empty
+    {0x4B, art({"........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "........",
+                "...#....",
+                "..##...."})},
 }};
 
 }  // namespace

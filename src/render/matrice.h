@@ -1,12 +1,12 @@
 #pragma once
-// The character generator: one table of 3070 bytes holding every dot
+// The character generator: one table of 3080 bytes holding every dot
 // pattern the page renderer draws from. A glyph is 10 bytes, one per dot
 // row from the top, bit 7 the leftmost of 8 dots.
 //
 //   0..959      G0, codes 0x20..0x7F at (c - 32) * 10
 //   960..1919   downloadable bank 1 (G'0) at 960 + (c - 32) * 10
 //   1920..2879  downloadable bank 2 (G'1) at 1920 + (c - 32) * 10
-//   2880..3069  the 19 G2 glyphs of their own, in a fixed order
+//   2880..3079  the 20 G2 glyphs of their own, in a fixed order
 
 #include <array>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace quarmel::render {
 
-constexpr int kMatriceSize = 3070;
+constexpr int kMatriceSize = 3080;
 constexpr int kG2Base = 2880;
 constexpr int kBankSize = 960;  // 96 glyphs of 10 bytes: G0 and each bank
 

@@ -43,8 +43,9 @@ void Renderer::placecar(std::int8_t car) {
   switch (p.mode) {
     case 1:
       if (p.queljeu1 == 1) {
-        p.fondaffiche = p.coulfon;  // every downloaded character validates the background
-        dessinecar(car);
+        // A downloaded mosaic-set character opens a zone of its own
+        // background, as a mosaic does.
+        delimiter(car, p.coulfon, 0);
         advance(p.largeur == 1 ? 2 : 1);
       } else {
         mosaic(car);
@@ -52,16 +53,21 @@ void Renderer::placecar(std::int8_t car) {
       }
       break;
     case 2:
+      mark_zone(0);
       dessinecar(car);  // moves the cursor itself
       p.mode = 0;
+      if (p.curX == 1) p.captefon();  // wrapped onto a new row
       break;
     default:
-      // A space, and every character of a downloaded G'0 set, validates
-      // the background and is itself drawn with it.
-      if (car == kSpace || p.queljeu0 == 1) p.fondaffiche = p.coulfon;
-      dessinecar(car);
-      // The underline starts with the character after a space.
-      if (p.souligne == 1 && car == kSpace) p.soulaffiche = 1;
+      // A space while a background or underline change waits is a
+      // delimiter: it opens a zone with the waiting attributes. Any other
+      // glyph shows the zone it stands in.
+      if (car == kSpace && p.attente == 1) {
+        delimiter(car, p.coulfon, p.souligne);
+      } else {
+        mark_zone(0);
+        dessinecar(car);
+      }
       advance(p.largeur == 1 ? 2 : 1);
       break;
   }
@@ -69,21 +75,55 @@ void Renderer::placecar(std::int8_t car) {
 
 void Renderer::advance(int columns) {
   page_.curX = static_cast<std::int8_t>(page_.curX + columns);
-  page_.testposcur();
+  wrap();
+  // A wrap lands on column 1, where the row's first zone starts.
+  if (page_.curX == 1) page_.captefon();
+}
+
+void Renderer::mark_zone(std::uint8_t zone) {
+  page::Page& p = page_;
+  const int cx = p.curX;
+  const int cy = p.curY;
+  if (!on_page(cx, cy)) return;
+  // The cells the glyph will cover; CellArray drops row -1.
+  const bool wide = p.largeur == 1 && cx != 40;
+  const bool tall = p.hauteur == 1 && cy > 1;
+  p.zone.set(cx, cy, zone);
+  if (wide) p.zone.set(cx + 1, cy, zone);
+  if (tall) p.zone.set(cx, cy - 1, zone);
+  if (wide && tall) p.zone.set(cx + 1, cy - 1, zone);
+}
+
+void Renderer::delimiter(int car, int background, int underline) {
+  page::Page& p = page_;
+  const std::uint8_t zone = page::zone_of(background, underline);
+  mark_zone(zone);
+  // The delimiter itself is drawn in the new background, not underlined;
+  // the glyphs after it show the new zone.
+  p.fondaffiche = static_cast<std::int8_t>(background);
+  p.soulaffiche = 0;
+  dessinecar(car);
+  p.soulaffiche = static_cast<std::int8_t>(page::zone_soul(zone));
+  p.attente = 0;
 }
 
 void Renderer::mosaic(int car) {
   page::Page& p = page_;
   const int cx = p.curX;
   const int cy = p.curY;
-  if (car == kSpace) p.fondaffiche = p.coulfon;
+  // Every mosaic character is a delimiter: it opens a zone of its own
+  // background, not underlined.
+  p.fondaffiche = p.coulfon;
+  p.soulaffiche = 0;
+  p.attente = 0;
   if (!on_page(cx, cy)) return;
+  p.zone.set(cx, cy, page::zone_of(p.coulfon, 0));
 
   const int background = p.invers == 1 ? p.coulcar : p.coulfon;
   draw_mosaic(cell_x(cx), cell_y(cy), mosaic_pattern(car), background);
   p.fond.set(cx, cy, static_cast<std::int8_t>(background));
   p.modg.set(cx, cy, 1);
-  p.soul.set(cx, cy, p.soulaffiche);
+  p.soul.set(cx, cy, 0);
   p.drcs.set(cx, cy, 0);
   // What the cell shows, for the text of the page: the code, the colour
   // of the blocks, one cell at normal size.

@@ -4,6 +4,7 @@
 
 #include "render/renderer.h"
 
+#include <array>
 #include <iterator>
 
 #include "render/glyph_art.h"
@@ -14,7 +15,25 @@ using page::s8;
 
 namespace {
 
-bool is_diacritical(int car) { return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48; }
+// The marks drawn first, with the letter then drawn over them in the same
+// cell: grave, acute, circumflex, diaeresis and cedilla.
+bool is_diacritical(int car) {
+  return car == 0x41 || car == 0x42 || car == 0x43 || car == 0x48 || car == 0x4B;
+}
+
+// Four dots of a glyph row, each made two pixels wide: bit 3 (the leftmost)
+// becomes bits 7 and 6, and so on.
+constexpr std::array<std::uint8_t, 16> kDoubled = [] {
+  std::array<std::uint8_t, 16> t{};
+  for (unsigned n = 0; n < 16; ++n) {
+    unsigned v = 0;
+    for (int b = 0; b < 4; ++b) {
+      if ((n >> b) & 1) v |= 3u << (2 * b);
+    }
+    t[n] = static_cast<std::uint8_t>(v);
+  }
+  return t;
+}();
 
 // The mark a glyph drawn now lands on: a glyph drawn without its background
 // over a cell still showing a diacritical mark shows the two together.
@@ -43,21 +62,30 @@ void Renderer::dessinecar(int car) {
   int y = cell_y(cy);
   int ind = glyph_slot(car);
 
-  // In inverse video the dots take the background register itself, not
-  // the pending background.
-  const int clcar = p.invers == 1 ? p.coulfon : p.coulcar;
-  const int clfon = p.invers == 1 ? p.coulcar : p.fondaffiche;
+  // The glyph shows the zone it stands in: its background behind the dots
+  // or, in inverse video, as the colour of the dots. The upper half of a
+  // double-height glyph stands in the zone of the row above.
+  const int own = p.fondaffiche;
+  const int above = coefy_ == 2 ? page::zone_fond(p.zone_at(cx, cy - 1)) : own;
+  const Colours bottom = colours(own);
+  const Colours top = colours(above);
 
   const bool visible = on_page(cx, cy);
-  if (visible) record_cell(cx, cy, car, ind, clcar, clfon);
+  if (visible) record_cell(cx, cy, car, ind, bottom, top);
   if (coefy_ == 2) y -= 10;  // a double-height glyph rises into the row above
   if (p.mode == 2) ind = g2_step(car);
 
   if (visible) {
-    draw_dots(matrice_.glyph(ind), x, y, clcar, clfon);
-    underline(cx, cy, x, y, clcar);
+    draw_dots(matrice_.glyph(ind), x, y, top, bottom);
+    underline(cx, cy, x, y, bottom.car);
   }
-  p.acc = (p.mode == 2 && car >= 0x41 && car <= 0x48) ? 1 : 0;
+  p.acc = (p.mode == 2 && ((car >= 0x41 && car <= 0x48) || car == 0x4B)) ? 1 : 0;
+}
+
+Renderer::Colours Renderer::colours(int zone_background) const {
+  const page::Page& p = page_;
+  if (p.invers == 1) return {zone_background, p.coulcar};
+  return {p.coulcar, zone_background};
 }
 
 int Renderer::glyph_slot(int car) const {
@@ -67,7 +95,7 @@ int Renderer::glyph_slot(int car) const {
   return Matrice::slot(0, car);
 }
 
-void Renderer::record_cell(int cx, int cy, int car, int slot, int clcar, int clfon) {
+void Renderer::record_cell(int cx, int cy, int car, int slot, Colours own, Colours above) {
   page::Page& p = page_;
   const std::uint8_t inverse = p.invers == 1 ? page::kMarkInverse : 0;
   p.marks.set(cx, cy, accent_under(p, cx, cy) | inverse);
@@ -77,8 +105,8 @@ void Renderer::record_cell(int cx, int cy, int car, int slot, int clcar, int clf
   if (coefx_ == 2 && coefy_ == 2) {
     p.marks.set(cx + 1, cy - 1, page::kMarkRightHalf | page::kMarkUpperHalf | inverse);
   }
-  p.fond.set(cx, cy, s8(clfon));
-  p.coul.set(cx, cy, s8(clcar));
+  p.fond.set(cx, cy, s8(own.fon));
+  p.coul.set(cx, cy, s8(own.car));
   p.modg.set(cx, cy, p.mode);
   p.ecran.set(cx, cy, s8(car));
   p.tail.set(cx, cy, s8((p.largeur == 1 ? 2 : 0) + (p.hauteur == 1 ? 1 : 0)));
@@ -88,15 +116,15 @@ void Renderer::record_cell(int cx, int cy, int car, int slot, int clcar, int clf
   // The cells a double size covers follow the attributes, even where the
   // size itself is not applied. CellArray drops column 41 and row -1.
   if (p.largeur == 1) {
-    p.fond.set(cx + 1, cy, s8(clfon));
+    p.fond.set(cx + 1, cy, s8(own.fon));
     p.drcs.set(cx + 1, cy, 0);
   }
   if (p.hauteur == 1) {
-    p.fond.set(cx, cy - 1, s8(clfon));
+    p.fond.set(cx, cy - 1, s8(above.fon));
     p.drcs.set(cx, cy - 1, 0);
   }
   if (p.largeur == 1 && p.hauteur == 1) {
-    p.fond.set(cx + 1, cy - 1, s8(clfon));
+    p.fond.set(cx + 1, cy - 1, s8(above.fon));
     p.drcs.set(cx + 1, cy - 1, 0);
   }
 }
@@ -107,26 +135,49 @@ int Renderer::g2_step(int car) {
   // A diacritical mark leaves the cursor on its own cell, so that the next
   // character is drawn over it; anything else moves on like a G0 glyph.
   if (!is_diacritical(car)) p.curX = s8(p.curX + width);
-  p.testposcur();
+  wrap();
   return Matrice::g2_slot(car).value_or(Matrice::slot(0, car));
 }
 
-void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, int clcar, int clfon) {
+void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
   const bool over_accent = page_.acc != 0;
   if (coefx_ == 1 && coefy_ == 1 && !over_accent) {
     // Bit 7 of a glyph row is its leftmost dot, as putrow8 takes it.
-    for (int k = 0; k < kGlyphRows; ++k) gfx_.putrow8(x, y + k, rows[k], clcar, clfon);
+    for (int k = 0; k < kGlyphRows; ++k) gfx_.putrow8(x, y + k, rows[k], bottom.car, bottom.fon);
+    return;
+  }
+  if (!over_accent) {
+    draw_rows(rows, x, y, top, bottom);
     return;
   }
   for (int k = 0; k < kGlyphRows; ++k) {
     const unsigned r = rows[k];
     const int py = y + k * coefy_;
+    // Dot rows 0..4 of a double-height glyph fall in the row above.
+    const Colours c = (coefy_ == 2 && k < kGlyphRows / 2) ? top : bottom;
     for (int bit = 0; bit < 8; ++bit) {
       const int px = x + (7 - bit) * coefx_;
       if ((r >> bit) & 1) {
-        point(px, py, clcar);
+        point(px, py, c.car);
       } else if (!over_accent) {
-        point(px, py, clfon);
+        point(px, py, c.fon);
+      }
+    }
+  }
+}
+
+void Renderer::draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
+  for (int k = 0; k < kGlyphRows; ++k) {
+    const Colours c = (coefy_ == 2 && k < kGlyphRows / 2) ? top : bottom;
+    const unsigned r = rows[k];
+    for (int dy = 0; dy < coefy_; ++dy) {
+      const int py = y + k * coefy_ + dy;
+      if (coefx_ == 1) {
+        gfx_.putrow8(x, py, static_cast<std::uint8_t>(r), c.car, c.fon);
+      } else {
+        // Each dot two pixels wide: the left and right halves of the row.
+        gfx_.putrow8(x, py, kDoubled[r >> 4], c.car, c.fon);
+        gfx_.putrow8(x + 8, py, kDoubled[r & 15], c.car, c.fon);
       }
     }
   }

@@ -36,6 +36,14 @@ class Renderer {
   // moves the cursor on.
   void placecar(std::int8_t car);
 
+  // Brings the cursor back into the page after a move to the right: with
+  // scrolling on, a move past the end of row 24 scrolls the page up and
+  // lands at the start of row 24; otherwise testposcur.
+  void wrap();
+  // Moves the pixels and the records of rows 1..24 up by `rows` (down when
+  // negative), black rows coming in; the status row stays.
+  void scroll(int rows);
+
   page::Page& page() { return page_; }
   Matrice& matrice() { return matrice_; }
   platform::Graphics& graphics() { return gfx_; }
@@ -44,15 +52,26 @@ class Renderer {
   // Plots one glyph dot with the size doubling of the glyph being drawn.
   void point(int x, int y, int colour);
 
+  // The colours of set and clear dots of a glyph.
+  struct Colours {
+    int car, fon;
+  };
+
   // Parts of dessinecar.
   int glyph_slot(int car) const;
-  void record_cell(int cx, int cy, int car, int slot, int clcar, int clfon);
+  Colours colours(int zone_background) const;
+  void record_cell(int cx, int cy, int car, int slot, Colours own, Colours above);
   int g2_step(int car);  // G2 glyph slot and cursor step
-  void draw_dots(const std::uint8_t* rows, int x, int y, int clcar, int clfon);
+  void draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
+  // The same, by rows of 8 pixels, for a double size without an accent
+  // under it.
+  void draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
   void underline(int cx, int cy, int x, int y, int clcar);
 
   // Parts of placecar.
   void advance(int columns);
+  void mark_zone(std::uint8_t zone);
+  void delimiter(int car, int background, int underline);
   void mosaic(int car);
   void draw_mosaic(int x, int y, int pattern, int background);
 

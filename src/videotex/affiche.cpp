@@ -17,7 +17,7 @@ void Decoder::affiche(std::int8_t karac) {
       renderer_.placecar(karac);
       return;
     }
-    if (karac < 0x08) return;  // 0x00..0x07, and 0x80..0xFF with the end of the stream
+    if (karac < 0x08) return;  // 0x00..0x07, and the end of the stream (litcar drops bit 7)
     if (karac != 0x1F) {
       control(karac);
       return;
@@ -33,21 +33,31 @@ void Decoder::control(std::int8_t code) {
   switch (code) {
     case 0x08:  // BS
       p.curX = s8(p.curX - 1);
+      // From the start of row 1 back to the end of row 24.
+      if (p.curX == 0 && p.curY == 1) p.curY = 25;
       p.testposcur();
       p.captefon();
       break;
     case 0x09:  // HT
       p.curX = s8(p.curX + 1);
-      p.testposcur();
+      renderer_.wrap();
       p.captefon();
       break;
     case 0x0A:  // LF
+      if (p.defilement == 1 && p.curY == 24) {
+        renderer_.scroll(1);
+        break;
+      }
       p.curY = s8(p.curY + 1);
       p.testposcur();
       p.captefon();
       break;
     case 0x0B:  // VT
       bring_into_page(p);
+      if (p.defilement == 1 && p.curY == 1) {
+        renderer_.scroll(-1);
+        break;
+      }
       p.curY = s8(p.curY - 1);
       if (p.curY < 1) p.curY = 24;
       p.captefon();
@@ -58,7 +68,6 @@ void Decoder::control(std::int8_t code) {
     case 0x0D:  // CR
       bring_into_page(p);
       p.curX = 1;
-      p.soulaffiche = 0;
       p.captefon();
       break;
     case 0x0E:  // SO
@@ -67,13 +76,13 @@ void Decoder::control(std::int8_t code) {
       p.largeur = 0;
       p.invers = 0;
       p.souligne = 0;
-      p.soulaffiche = 0;
       break;
     case 0x0F:  // SI
       p.mode = 0;
+      p.hauteur = 0;
+      p.largeur = 0;
       p.invers = 0;
       p.souligne = 0;
-      p.soulaffiche = 0;
       break;
     case 0x12:  // REP
       repetition();
@@ -91,13 +100,11 @@ void Decoder::control(std::int8_t code) {
     case 0x1B:  // ESC
       escape();
       break;
-    case 0x1E:  // RS
-      p.coulcar = 15;
-      p.coulfon = 0;
-      p.hauteur = 0;
-      p.largeur = 0;
+    case 0x1E:  // RS: home, with the attributes of a cursor addressing
+      reset_attributes(p);
       p.curX = 1;
       p.curY = 1;
+      p.captefon();
       break;
     default:  // 0x10, 0x11, 0x14, 0x15, 0x17, 0x1A, 0x1C, 0x1D: nothing
       break;

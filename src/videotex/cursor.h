@@ -10,7 +10,23 @@
 namespace quarmel::videotex {
 
 inline void bring_into_page(page::Page& p) {
-  if (p.curX < 1 || p.curX > 40 || p.curY < 0 || p.curY > 24) p.testposcur();
+  if (p.curX < 1 || p.curX > 40 || p.curY < 0 || p.curY > 24) {
+    p.testposcur();
+    p.captefon();
+  }
+}
+
+// A cursor addressing and RS start from plain white on black, normal size,
+// alphanumeric.
+inline void reset_attributes(page::Page& p) {
+  p.coulcar = 15;
+  p.coulfon = 0;
+  p.hauteur = 0;
+  p.largeur = 0;
+  p.souligne = 0;
+  p.attente = 0;
+  p.invers = 0;
+  p.mode = 0;
 }
 
 }  // namespace quarmel::videotex

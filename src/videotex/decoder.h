@@ -4,6 +4,7 @@
 // Multi-byte sequences pull their further bytes through litcar, so no
 // parser state survives between two bytes.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,7 +39,8 @@ class Decoder {
   void show_path(const std::string& shown);
   // Characters of 8 pixels the path box holds from x = 32 (32 + 8 * 72 = 608).
   static constexpr std::size_t kPathColumns = 72;
-  // The next byte of the open stream as 0..255, or -1 at its end.
+  // The next byte of the open stream without its parity bit, 0..127, or
+  // -1 at its end.
   int litcar();
   // Interprets one byte of the stream.
   void affiche(std::int8_t karac);
@@ -63,12 +65,15 @@ class Decoder {
   // Pieces of affiche, each in the file that holds its part of the grammar.
   void control(std::int8_t code);
   void escape();
+  void pro2();
+  void csi();
   void repetition();
   void clear_to_end_of_line();
   void form_feed();
   // The US sequences; returns a byte to dispatch again (re-entry), or -1
   // for none, so that affiche loops instead of recursing.
   int unit_separator();
+  int download(std::int8_t first);
   int telecharge();
   void ModifieCarDrcs(std::uint8_t car);
 
@@ -81,6 +86,16 @@ class Decoder {
   int speed_ = 0;
   platform::Clock* clock_ = nullptr;
   Pacer* pacer_ = nullptr;  // the pacing of the page playing, if paced
+
+  // Skips a MacBinary header at the start of `stream`, or keeps the bytes
+  // read ahead in held_ for litcar.
+  void skip_macbinary(platform::Stream& stream);
+  // The next byte of the page, its parity bit dropped; -1 at its end.
+  int next_byte();
+  std::array<std::uint8_t, 128> held_{};
+  std::size_t held_len_ = 0, held_pos_ = 0;
+  long long left_ = -1;  // bytes of the page left after a MacBinary header; -1 = no limit
+  bool fin_ = false;     // litcar has met the end of the stream (or a read error)
 };
 
 }  // namespace quarmel::videotex

@@ -13,13 +13,10 @@ using page::s8;
 void Decoder::repetition() {
   page::Page& p = page_;
   bring_into_page(p);
-  // The count is the first byte that is not 0xFF. Once the stream has
-  // ended no such byte will come, and nothing is repeated.
-  int count = litcar();
-  while ((count & 0xFF) == 0xFF) {
-    if (entree_ == nullptr || entree_->eof() || entree_->error()) return;
-    count = litcar();
-  }
+  // The count is the next byte; at the end of the stream nothing is
+  // repeated.
+  const int count = litcar();
+  if (count < 0) return;
   const std::int8_t n = s8(count - 0x40);
   // Before any character was placed derncar holds 0, which has no glyph.
   if (p.derncar < 0x20) return;
@@ -30,10 +27,13 @@ void Decoder::repetition() {
 void Decoder::clear_to_end_of_line() {
   page::Page& p = page_;
   bring_into_page(p);
-  p.fondaffiche = p.coulfon;
+  // The cleared cells show the waiting background when a change waits,
+  // else the zone the cursor is in; they open no zone themselves.
+  const int background = p.attente == 1 ? p.coulfon : p.fondaffiche;
   const int y = p.curY;
   for (int x = p.curX; x <= page::kColumns - 1; ++x) {
-    p.fond.set(x, y, p.fondaffiche);
+    p.fond.set(x, y, s8(background));
+    p.zone.set(x, y, 0);
     p.soul.set(x, y, 0);
     p.modg.set(x, y, 0);
     p.tail.set(x, y, 0);
@@ -45,7 +45,8 @@ void Decoder::clear_to_end_of_line() {
       // its coul and tail left as they were.
       p.tail.set(x, y, 1);
       if (y >= 1) {
-        p.fond.set(x, y - 1, p.fondaffiche);
+        p.fond.set(x, y - 1, s8(background));
+        p.zone.set(x, y - 1, 0);
         p.soul.set(x, y - 1, 0);
         p.modg.set(x, y - 1, 0);
         p.ecran.set(x, y - 1, 0x20);
@@ -55,7 +56,7 @@ void Decoder::clear_to_end_of_line() {
     }
   }
   // Only the cursor row is repainted, at any height.
-  gfx_.setfillstyle(platform::SOLID_FILL, p.invers == 1 ? p.coulcar : p.fondaffiche);
+  gfx_.setfillstyle(platform::SOLID_FILL, p.invers == 1 ? p.coulcar : background);
   gfx_.bar(render::cell_x(p.curX), render::cell_y(y), render::cell_x(40) + 7,
            render::cell_y(y) + 9);
 }
@@ -74,6 +75,9 @@ void Decoder::form_feed() {
   p.largeur = 0;
   p.souligne = 0;
   p.invers = 0;
+  p.attente = 0;
+  p.mode = 0;
+  p.captefon();
 }
 
 }  // namespace quarmel::videotex

@@ -23,13 +23,25 @@ void Decoder::escape() {
   const std::int8_t second = s8(litcar());
   switch (second) {
     case 0x20:
-    case 0x3A:
+    case 0x23:
       litcar();
       litcar();
       break;
     case 0x35:
     case 0x36:
+    case 0x39:  // PRO1
       litcar();
+      break;
+    case 0x3A:  // PRO2: scrolling on (0x69 0x43) and off (0x6A 0x43)
+      pro2();
+      break;
+    case 0x3B:  // PRO3
+      litcar();
+      litcar();
+      litcar();
+      break;
+    case 0x5B:  // CSI: parameters up to a final byte 0x40..0x7E
+      csi();
       break;
     case 0x28: {  // G0 designation: 0x40 built-in, 0x20 0x42 downloadable
       const std::int8_t first = s8(litcar());
@@ -60,13 +72,15 @@ void Decoder::escape() {
     case 0x50: case 0x51: case 0x52: case 0x53:
     case 0x54: case 0x55: case 0x56: case 0x57:
       p.coulfon = kCouleurs[static_cast<std::size_t>(second - 0x50)];
+      p.attente = 1;  // shown from the next delimiter on
       break;
     case 0x59:
       p.souligne = 0;
-      p.soulaffiche = 0;
+      p.attente = 1;
       break;
     case 0x5A:
       p.souligne = 1;
+      p.attente = 1;
       break;
     case 0x5C:
       p.invers = 0;
@@ -76,6 +90,23 @@ void Decoder::escape() {
       break;
     default:  // no action and no further byte
       break;
+  }
+}
+
+void Decoder::pro2() {
+  const int order = litcar();
+  const int what = litcar();
+  if (what != 0x43) return;  // the scrolling mode
+  if (order == 0x69) page_.defilement = 1;
+  if (order == 0x6A) page_.defilement = 0;
+}
+
+void Decoder::csi() {
+  // Parameter and intermediate bytes are 0x20..0x3F; anything else ends
+  // the sequence and is taken with it, the end of the stream included.
+  for (;;) {
+    const int b = litcar();
+    if (b < 0x20 || b > 0x3F) return;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "videotex/decoder.h"
+#include "videotex/macbinary.h"
 #include "videotex/pacing.h"
 
 namespace quarmel::videotex {
@@ -46,8 +47,25 @@ class PacerScope {
 }  // namespace
 
 int Decoder::litcar() {
-  if (entree_ == nullptr) return -1;
-  const int c = entree_->fgetc();
+int Decoder::next_byte() {
+  // A terminal on a 7-bit line never sees the eighth (parity) bit that
+  // some captures kept.
+  if (held_pos_ < held_len_) return held_[held_pos_++] & 0x7F;
+  if (entree_ == nullptr || left_ == 0) {
+    fin_ = true;
+    return -1;
+  }
+  const int b = entree_->fgetc();
+  if (b < 0) {
+    fin_ = true;
+    return -1;
+  }
+  if (left_ > 0) --left_;
+  return b & 0x7F;
+}
+
+int Decoder::litcar() {
+  const int c = next_byte();
   if (c >= 0 && pacer_ != nullptr) {
     // Inside a sequence a key only ends the waiting: the sequence is read
     // to its end at once, and the playback loop stops after it.
@@ -62,13 +80,18 @@ void Decoder::play(platform::Stream& stream) {
   std::optional<Pacer> pacer;
   if (speed_ != 0 && clock_ != nullptr) pacer.emplace(speed_, *clock_, rt_);
   PacerScope pacing(pacer_, pacer ? &*pacer : nullptr);
+  held_len_ = held_pos_ = 0;
+  left_ = -1;
   // Before each byte: the end of the file ends the loop, and so does a read
   // error, which gives -1 without the end mark and would otherwise feed 0xFF
   // to the interpreter until a key came (and forever without a keyboard).
-  // A waiting key ends it too, tested for and not read.
-  while (!stream.eof() && !stream.error()) {
-    if (rt_.kbhit()) break;
-    const int c = stream.fgetc();
+  // The read that finds either is handed on, as the last byte. A waiting key
+  // ends the loop too, tested for and not read.
+  fin_ = stream.eof() || stream.error();
+  if (fin_ || rt_.kbhit()) return;
+  skip_macbinary(stream);
+  do {
+    const int c = next_byte();
     if (c >= 0 && pacer) {
       // The byte waits for the line; a key that comes first stops the page
       // before it.
@@ -76,7 +99,27 @@ void Decoder::play(platform::Stream& stream) {
       pacer->taken();
     }
     affiche(static_cast<std::int8_t>(c));
+  } while (!fin_ && !rt_.kbhit());
+  held_len_ = held_pos_ = 0;
+  left_ = -1;
+}
+
+void Decoder::skip_macbinary(platform::Stream& stream) {
+  // The first 128 bytes are read ahead; unless they are a MacBinary header
+  // litcar hands them out before the rest of the stream.
+  std::size_t n = 0;
+  while (n < kMacBinaryHeader) {
+    const int b = stream.fgetc();
+    if (b < 0) break;
+    held_[n++] = static_cast<std::uint8_t>(b);
   }
+  const std::optional<std::uint32_t> data =
+      n == kMacBinaryHeader ? macbinary_data_length(held_.data()) : std::nullopt;
+  if (data) {
+    left_ = *data;  // the page is the data fork; the resource fork is not
+    return;
+  }
+  held_len_ = n;
 }
 
 int Decoder::lecfich(const std::string& nom) {

@@ -2,6 +2,7 @@
 // bank that downloads fill, and the download of character patterns. The
 // whole sequence is read within the call that received the US.
 
+#include "videotex/cursor.h"
 #include "videotex/decoder.h"
 
 namespace quarmel::videotex {
@@ -10,47 +11,53 @@ using page::s8;
 
 namespace {
 
-// Every US sequence starts from plain white on black, normal size.
-void reset_attributes(page::Page& p) {
-  p.coulcar = 15;
-  p.coulfon = 0;
-  p.hauteur = 0;
-  p.largeur = 0;
-  p.souligne = 0;
-  p.soulaffiche = 0;
-  p.invers = 0;
-  p.mode = 0;
+// The cursor address of the row byte `psy` and the column byte `psx`,
+// either two decimal digits of the row (column 1) or 0x40 + row and
+// 0x40 + column; false for an address outside rows 0..24 and columns
+// 1..40, which the terminal ignores.
+bool adresse(std::int8_t psy, std::int8_t psx, int& column, int& row) {
+  if (psy >= 0x30 && psy <= 0x32) {
+    column = 1;
+    row = (psy - 0x30) * 10 + (psx - 0x30);
+  } else {
+    column = psx - 0x40;
+    row = psy - 0x40;
+  }
+  return column >= 1 && column <= 40 && row >= 0 && row <= 24;
 }
 
-// Cursor addressing from the row byte `psy` and the column byte `psx`,
-// either as two decimal digits of the row (column 1) or as 0x40 + row and
-// 0x40 + column. Whatever neither form explains goes to testposcur raw.
-void adressage(page::Page& p, std::int8_t psy, std::int8_t psx) {
-  if (psy >= 0x30 && psy <= 0x32) {
-    p.curX = 1;
-    p.curY = s8((psy - 0x30) * 10 + (psx - 0x30));
+// What a download's redraws move, put back when it ends: a download
+// leaves the cursor and the attributes where they were.
+struct Saved {
+  explicit Saved(page::Page& p)
+      : p_(p), x(p.curX), y(p.curY), car(p.coulcar), fon(p.fondaffiche), soul(p.soulaffiche) {}
+  ~Saved() {
+    p_.curX = x;
+    p_.curY = y;
+    p_.coulcar = car;
+    p_.fondaffiche = fon;
+    p_.soulaffiche = soul;
   }
-  if (p.curX > 0x3F) {
-    p.curY = s8(p.curY - 0x40);
-    p.curX = s8(p.curX - 0x40);
-  }
-  p.testposcur();
-  p.fondaffiche = 0;
-  p.soulaffiche = 0;
-  p.captefon();
-}
+  Saved(const Saved&) = delete;
+  Saved& operator=(const Saved&) = delete;
+  page::Page& p_;
+  std::int8_t x, y, car, fon, soul;
+};
 
 }  // namespace
 
 int Decoder::unit_separator() {
   page::Page& p = page_;
-  reset_attributes(p);
   const std::int8_t psy = s8(litcar());
   const std::int8_t psx = s8(litcar());
-  p.curY = psy;
-  p.curX = psx;
   if (psy != 0x23 || psx < 0x20) {
-    adressage(p, psy, psx);
+    int column = 0, row = 0;
+    if (adresse(psy, psx, column, row)) {
+      reset_attributes(p);
+      p.curX = s8(column);
+      p.curY = s8(row);
+      p.captefon();
+    }
     return -1;
   }
   if (psx == 0x20) {
@@ -63,9 +70,15 @@ int Decoder::unit_separator() {
     if (bank == 0x43) p.jeudrcs = 2;
     return -1;
   }
-  // Download: patterns for consecutive codes from `psx` on, until a byte
-  // other than 0x30 follows a pattern.
-  p.premtel = psx;
+  const Saved saved(p);
+  return download(psx);
+}
+
+int Decoder::download(std::int8_t first) {
+  page::Page& p = page_;
+  // Patterns for consecutive codes from `first` on, until a byte other
+  // than 0x30 follows a pattern.
+  p.premtel = first;
   litcar();  // not examined
   for (;;) {
     int fini = telecharge();

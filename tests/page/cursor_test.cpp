@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "page/page.h"
 
 namespace quarmel::page {
@@ -52,87 +54,72 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"a negative row becomes row 1", 10, -3, 0, 10, 1},
         CursorCase{"row 127 past the end: the 8-bit row turns negative", 41, 127, 0, 1, 1}));
 
-struct CaptefonCase {
-  const char* what;
-  int x, y, mode;
-  int fond_left, soul_left;  // what the cell to the left holds
-  int want_coulfon, want_fondaffiche, want_soulaffiche;
+// A row's zones, as the delimiters that opened them: column, background,
+// underline.
+struct Delimiter {
+  int column, fond, soul;
 };
 
-class Captefon : public ::testing::TestWithParam<CaptefonCase> {};
+struct ZoneCase {
+  const char* what;
+  int x, y;
+  std::vector<Delimiter> delimiters;  // on row y, or on row 6 when y != 6
+  int want_fondaffiche, want_soulaffiche;
+};
 
-// Registers start at coulfon 4, fondaffiche 5 and soulaffiche 1, so that
-// "unchanged" and "taken from the left" can be told apart.
-TEST_P(Captefon, TakesBackgroundAndUnderlineFromTheLeft) {
-  const CaptefonCase& c = GetParam();
-  Page p;
-  p.efface_ecran();
-  p.varinit();
-  p.curX = static_cast<std::int8_t>(c.x);
-  p.curY = static_cast<std::int8_t>(c.y);
-  p.mode = static_cast<std::int8_t>(c.mode);
-  p.coulfon = 4;
-  p.fondaffiche = 5;
-  p.soulaffiche = 1;
-  p.fond.set(c.x - 1, c.y, static_cast<std::int8_t>(c.fond_left));
-  p.soul.set(c.x - 1, c.y, static_cast<std::int8_t>(c.soul_left));
-  // The cursor cell itself and the cell to the right must not matter.
-  p.fond.set(c.x, c.y, 9);
-  p.soul.set(c.x, c.y, 1);
-  p.captefon();
-  EXPECT_EQ(p.coulfon, c.want_coulfon) << c.what;
-  EXPECT_EQ(p.fondaffiche, c.want_fondaffiche) << c.what;
-  EXPECT_EQ(p.soulaffiche, c.want_soulaffiche) << c.what;
-}
+class Captefon : public ::testing::TestWithParam<ZoneCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, Captefon,
-    ::testing::Values(
-        CaptefonCase{"nothing recorded: background kept, underline off", 10, 5, 0, 127, 0, 4, 5, 0},
-        CaptefonCase{"coloured cell gives its background", 10, 5, 0, 2, 0, 2, 2, 0},
-        CaptefonCase{"black is a colour too", 10, 5, 0, 0, 0, 0, 0, 0},
-        CaptefonCase{"underlined cell turns the underline on", 10, 5, 0, 3, 1, 3, 3, 1},
-        CaptefonCase{"G2 mode takes the background", 10, 5, 2, 14, 1, 14, 14, 1},
-        CaptefonCase{"mosaic mode: background kept, underline taken", 10, 5, 1, 2, 1, 4, 5, 1},
-        CaptefonCase{"mosaic mode: underline turned off", 10, 5, 1, 2, 0, 4, 5, 0},
-        CaptefonCase{"status row reads its own left cell", 3, 0, 0, 1, 1, 1, 1, 1}));
-
-TEST(CaptefonBorder, ColumnOneAlwaysReadsTheEmptyBorder) {
-  for (int row = 0; row <= 24; ++row) {
+// Registers start at coulfon 4, fondaffiche 5 and soulaffiche 1, and the
+// records left of the cursor say red and underlined, so that a value taken
+// from anything but the zones shows.
+TEST_P(Captefon, TakesTheZoneTheCursorIsIn) {
+  const ZoneCase& c = GetParam();
+  for (int mode = 0; mode <= 2; ++mode) {
     Page p;
     p.efface_ecran();
     p.varinit();
-    p.curX = 1;
-    p.curY = static_cast<std::int8_t>(row);
+    p.curX = static_cast<std::int8_t>(c.x);
+    p.curY = static_cast<std::int8_t>(c.y);
+    p.mode = static_cast<std::int8_t>(mode);
     p.coulfon = 4;
     p.fondaffiche = 5;
     p.soulaffiche = 1;
+    for (int x = 0; x <= 40; ++x) {
+      p.fond.set(x, c.y, 4);
+      p.soul.set(x, c.y, 1);
+    }
+    for (const Delimiter& d : c.delimiters) p.zone.set(d.column, 6, zone_of(d.fond, d.soul));
     p.captefon();
-    EXPECT_EQ(p.coulfon, 4) << "row " << row;
-    EXPECT_EQ(p.fondaffiche, 5) << "row " << row;
-    EXPECT_EQ(p.soulaffiche, 0) << "row " << row;
+    EXPECT_EQ(p.coulfon, 4) << c.what << ": the background register stays";
+    EXPECT_EQ(p.fondaffiche, c.want_fondaffiche) << c.what << ", mode " << mode;
+    EXPECT_EQ(p.soulaffiche, c.want_soulaffiche) << c.what << ", mode " << mode;
   }
 }
 
-TEST(CaptefonBorder, AfterAResetNoCellGivesABackground) {
+INSTANTIATE_TEST_SUITE_P(
+    Zones, Captefon,
+    ::testing::Values(
+        ZoneCase{"a row without delimiters is black, not underlined", 10, 6, {}, 0, 0},
+        ZoneCase{"the zone of a delimiter to the left", 10, 6, {{5, 1, 1}}, 1, 1},
+        ZoneCase{"the nearest delimiter to the left", 10, 6, {{5, 1, 1}, {8, 2, 0}}, 2, 0},
+        ZoneCase{"a delimiter in the cursor cell is not to its left", 8, 6,
+                 {{5, 1, 1}, {8, 2, 0}}, 1, 1},
+        ZoneCase{"right of the cursor does not count", 5, 6, {{5, 1, 1}, {8, 2, 0}}, 0, 0},
+        ZoneCase{"column 1 always starts the row", 1, 6, {{1, 3, 1}}, 0, 0},
+        ZoneCase{"column 2 sees a delimiter in column 1", 2, 6, {{1, 3, 1}}, 3, 1},
+        ZoneCase{"another row's zones do not count", 10, 7, {{5, 1, 1}}, 0, 0},
+        ZoneCase{"black is a zone too", 10, 6, {{3, 2, 0}, {6, 0, 1}}, 0, 1},
+        ZoneCase{"the last column", 40, 6, {{39, 15, 0}}, 15, 0}));
+
+TEST(Zones, ZoneAtIncludesTheCellItselfAndEffaceEcranClearsThem) {
   Page p;
-  p.fond.set(7, 7, 3);
-  p.soul.set(7, 7, 1);
   p.efface_ecran();
-  p.varinit();
-  for (int x = 1; x <= 40; ++x) {
-    for (int y = 0; y <= 24; ++y) {
-      p.curX = static_cast<std::int8_t>(x);
-      p.curY = static_cast<std::int8_t>(y);
-      p.coulfon = 6;
-      p.fondaffiche = 6;
-      p.soulaffiche = 1;
-      p.captefon();
-      ASSERT_EQ(p.coulfon, 6) << x << "," << y;
-      ASSERT_EQ(p.fondaffiche, 6) << x << "," << y;
-      ASSERT_EQ(p.soulaffiche, 0) << x << "," << y;
-    }
-  }
+  p.zone.set(4, 0, zone_of(5, 1));
+  EXPECT_EQ(p.zone_at(3, 0), 0);
+  EXPECT_EQ(p.zone_at(4, 0), zone_of(5, 1));
+  EXPECT_EQ(p.zone_at(40, 0), zone_of(5, 1));
+  p.efface_ecran();
+  EXPECT_EQ(p.zone_at(40, 0), 0);
 }
 
 }  // namespace

@@ -337,11 +337,12 @@ TEST(ExporterInputs, ADeepTreeIsWalkedInBoundedMemory) {
 }
 
 // Pages that draw nothing, however long, give the picture of the empty
-// page: the byte 0xFF and the end of a file are ignored alike.
+// page: NUL, with or without its parity bit, and the end of a file are
+// ignored alike.
 TEST(ExporterPictures, PagesThatDrawNothingGiveTheEmptyPagesPicture) {
   const Scratch s;
   const std::vector<std::string> inputs = {s.file("empty.vdt", ""),
-                                           s.file("ff.vdt", repeat('\xff', 100000)),
+                                           s.file("ff.vdt", repeat('\x80', 100000)),
                                            s.file("nul.vdt", repeat('\0', 100000))};
   std::vector<std::string> args = {"-q", "-o", s.folder("out")};
   args.insert(args.end(), inputs.begin(), inputs.end());

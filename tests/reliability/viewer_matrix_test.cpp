@@ -191,7 +191,7 @@ TEST(ViewerPages, PagesThatDrawNothingLeaveThePageAreaBlank) {
   const Scratch s;
   Viewer none(play_then_escape(), s.path().string());
   none.run({s / "missing.vdt"});
-  for (const std::string& bytes : {std::string(), std::string(100000, '\xff'),
+  for (const std::string& bytes : {std::string(), std::string(100000, '\x80'),
                                    std::string(100000, '\0')}) {
     Viewer v(play_then_escape(), s.path().string());
     v.run({s.file("page.vdt", bytes)});

@@ -35,7 +35,9 @@ const std::array<std::uint8_t, 10> kBankG1Pattern = {0xFF, 0x81, 0x40, 0x20, 0x1
 const std::array<std::uint8_t, 10> kPound = {0x00, 0x08, 0x14, 0x10, 0x38,
                                              0x10, 0x24, 0x3C, 0x00, 0x00};
 
-constexpr int kInk = 14, kBackground = 1, kPending = 4;
+// kZone is the background of the zone the cell stands in, kAbove that of
+// the row above, where the upper half of a double-height glyph stands.
+constexpr int kInk = 14, kBackground = 1, kZone = 4, kAbove = 2;
 constexpr int kColumn = 10, kRow = 5;
 
 // size code (bit 0 double height, bit 1 double width), inverse, underline, set
@@ -52,7 +54,8 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
   page.soulaffiche = underlined;
   page.coulcar = kInk;
   page.coulfon = kBackground;
-  page.fondaffiche = kPending;
+  page.fondaffiche = kZone;
+  page.zone.set(kColumn - 2, kRow - 1, page::zone_of(kAbove, 0));
   page.acc = 0;
   page.drcs.set(kColumn + 1, kRow, 0x55);
   page.drcs.set(kColumn, kRow - 1, 0x55);
@@ -89,8 +92,12 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
   at(kColumn, kRow);
   renderer.dessinecar(car);
 
-  const int clcar = inverse ? kBackground : kInk;
-  const int clfon = inverse ? kInk : kPending;
+  // The zone's background is behind the dots, or in inverse video the
+  // colour of the dots; the background register has no say.
+  const bool inv = inverse;  // clang 14 captures no structured binding
+  const auto clcar_in = [inv](int zone) { return inv ? zone : kInk; };
+  const auto clfon_in = [inv](int zone) { return inv ? kInk : zone; };
+  const int clcar = clcar_in(kZone), clfon = clfon_in(kZone);
   const int sx = wide ? 2 : 1, sy = tall ? 2 : 1;
   const int left = cell_x(kColumn), top = cell_y(kRow) - (tall ? 10 : 0);
   const int underline_row = cell_y(kRow) + 9;
@@ -101,7 +108,8 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
       int expected = kUntouched;
       if (x >= left && x < left + 8 * sx && y >= top && y < top + 10 * sy) {
         const int c = (x - left) / sx, k = (y - top) / sy;
-        expected = (rows[k] & (0x80 >> c)) ? clcar : clfon;
+        const int zone = y < cell_y(kRow) ? kAbove : kZone;
+        expected = (rows[k] & (0x80 >> c)) ? clcar_in(zone) : clfon_in(zone);
         if (underlined && y == underline_row) expected = clcar;
       }
       ASSERT_EQ(pixel(x, y), expected) << "pixel (" << x << ", " << y << ")\n"
@@ -118,7 +126,8 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
   EXPECT_EQ(page.soul.get(kColumn, kRow), underlined ? 1 : 0);
   // The cells a double size covers get the background and lose any DRCS.
   const auto neighbour = [&](int dx, int dy, bool covered) {
-    EXPECT_EQ(page.fond.get(kColumn + dx, kRow + dy), covered ? clfon : page::kNoColour)
+    const int shown = clfon_in(dy < 0 ? kAbove : kZone);
+    EXPECT_EQ(page.fond.get(kColumn + dx, kRow + dy), covered ? shown : page::kNoColour)
         << dx << "," << dy;
     EXPECT_EQ(page.drcs.get(kColumn + dx, kRow + dy), covered ? 0 : 0x55) << dx << "," << dy;
     // No other array of a covered cell is written.
@@ -168,7 +177,7 @@ TEST_P(SizeAtTheEdge, DrawsAtNormalSize) {
   const EdgeCase e = GetParam();
   page.largeur = e.wide;
   page.hauteur = e.tall;
-  page.fondaffiche = kPending;
+  page.fondaffiche = kZone;
   page.coulcar = kInk;
   at(e.column, e.row);
   renderer.dessinecar('R');
@@ -176,7 +185,7 @@ TEST_P(SizeAtTheEdge, DrawsAtNormalSize) {
   auto clear = g0_rows('R');
   for (auto& r : clear) r = static_cast<std::uint8_t>(~r);
   EXPECT_EQ(cell_rows(e.column, e.row, kInk), g0_rows('R')) << dump_cells(e.column, e.row, 1, 1);
-  EXPECT_EQ(cell_rows(e.column, e.row, kPending), clear);
+  EXPECT_EQ(cell_rows(e.column, e.row, kZone), clear);
   if (e.column < 40) {
     EXPECT_TRUE(untouched(e.column + 1, e.row));
   } else {
@@ -188,10 +197,10 @@ TEST_P(SizeAtTheEdge, DrawsAtNormalSize) {
 
   EXPECT_EQ(page.tail.get(e.column, e.row), (e.wide ? 2 : 0) + (e.tall ? 1 : 0));
   if (e.tall && e.row == 1) {
-    EXPECT_EQ(page.fond.get(e.column, 0), kPending);
+    EXPECT_EQ(page.fond.get(e.column, 0), kZone);
   }
   if (e.wide && e.column < 40) {
-    EXPECT_EQ(page.fond.get(e.column + 1, e.row), kPending);
+    EXPECT_EQ(page.fond.get(e.column + 1, e.row), kZone);
   }
 }
 
@@ -203,11 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RenderTest, DoubleHeightOnRowOneRecordsTheStatusRowAbove) {
   page.hauteur = 1;
-  page.fondaffiche = kPending;
+  page.fondaffiche = kZone;
   page.drcs.set(7, 0, 0x41);
   at(7, 1);
   renderer.dessinecar('A');
-  EXPECT_EQ(page.fond.get(7, 0), kPending);
+  EXPECT_EQ(page.fond.get(7, 0), kZone);
   EXPECT_EQ(page.drcs.get(7, 0), 0);
   EXPECT_TRUE(untouched(7, 0));
 }
@@ -217,12 +226,14 @@ TEST_F(RenderTest, UnderlineOfADoubleSizeGlyphIsOnePixelOnTheCursorRow) {
   page.largeur = 1;
   page.soulaffiche = 1;
   page.coulcar = kInk;
-  page.fondaffiche = kPending;
+  page.fondaffiche = kZone;
   at(5, 10);
   renderer.dessinecar(' ');
   for (int x = cell_x(5); x < cell_x(7); ++x) {
     for (int y = cell_y(9); y < cell_y(11); ++y) {
-      EXPECT_EQ(pixel(x, y), y == cell_y(10) + 9 ? kInk : kPending) << x << "," << y;
+      // The upper half stands in row 9, whose zone is still black.
+      const int zone = y < cell_y(10) ? 0 : kZone;
+      EXPECT_EQ(pixel(x, y), y == cell_y(10) + 9 ? kInk : zone) << x << "," << y;
     }
   }
 }
@@ -249,7 +260,7 @@ TEST_F(RenderTest, DrcsRecordNamesTheBankItWasDrawnFrom) {
 TEST_F(RenderTest, UntouchedBankCodesDrawBlankOrFullBlock) {
   page.queljeu0 = 1;
   page.coulcar = kInk;
-  page.fondaffiche = kPending;
+  page.fondaffiche = kZone;
   const std::array<std::uint8_t, 10> none{};
   std::array<std::uint8_t, 10> all;
   all.fill(0xFF);

@@ -110,6 +110,14 @@ TEST(FontRules, PunctuationKeepsInsideItsBox) {
   expect_box(']', 1, 7);
 }
 
+// As the terminal's font draws them: the full stop a single dot on the
+// baseline, the hyphen on dot row 5, so that a double-height hyphen lands
+// in the lower of its two cells.
+TEST(FontRules, FullStopAndHyphenAsOnTheTerminal) {
+  EXPECT_EQ(g0('.'), (Rows{0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0}));
+  EXPECT_EQ(g0('-'), (Rows{0, 0, 0, 0, 0, 0x7C, 0, 0, 0, 0}));
+}
+
 TEST(FontRules, GraphicCharactersReachTheEdges) {
   // Each touches the cell's border where the next cell's glyph joins it.
   const auto top = [](int c) { return g0(c)[0] != 0; };

@@ -64,7 +64,8 @@ TEST_P(AccentThenLetter, DrawsOneCellWithBoth) {
 INSTANTIATE_TEST_SUITE_P(Marks, AccentThenLetter,
                          ::testing::Values(Accented{0x42, 'e'}, Accented{0x41, 'a'},
                                            Accented{0x43, 'o'}, Accented{0x48, 'i'},
-                                           Accented{0x41, 'u'}));
+                                           Accented{0x41, 'u'}, Accented{0x4B, 'c'},
+                                           Accented{0x4B, 'C'}));
 
 TEST_F(G2Test, DoubleWidthMarkLeavesTheCursorAndTheLetterCoversIt) {
   page.largeur = 1;
@@ -104,19 +105,6 @@ TEST_F(G2Test, MarksWithoutAGlyphMoveOnAndLeaveTheNextCellsBackground) {
     EXPECT_EQ(f.cell_rows(6, 5, kUntouched), clear);
     EXPECT_EQ(f.page.acc, 0);
   }
-}
-
-TEST_F(G2Test, CedillaDrawsCapitalKAndClearsTheAccentFlag) {
-  page.acc = 1;
-  at(5, 5);
-  ss2(0x4B);
-  EXPECT_EQ(cell_rows(5, 5, kInk), g0_rows('K'));
-  EXPECT_EQ(page.acc, 0);
-  EXPECT_EQ(page.curX, 6);
-  renderer.placecar('c');
-  auto clear = g0_rows('c');
-  for (auto& r : clear) r = static_cast<std::uint8_t>(~r);
-  EXPECT_EQ(cell_rows(6, 5, kPaper), clear) << "the letter after K has its background";
 }
 
 TEST_F(G2Test, SymbolsMoveOnAndWrapLikeG0) {

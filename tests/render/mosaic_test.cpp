@@ -52,7 +52,8 @@ TEST_P(MosaicCase, EveryCodeDrawsItsBlocks) {
     }
     EXPECT_EQ(page.fond.get(column, row), bg);
     EXPECT_EQ(page.modg.get(column, row), 1);
-    EXPECT_EQ(page.soul.get(column, row), 1);
+    EXPECT_EQ(page.soul.get(column, row), 0) << "a mosaic opens a zone, not underlined";
+    EXPECT_EQ(page.zone.get(column, row), page::zone_of(kPaper, 0));
     EXPECT_EQ(page.drcs.get(column, row), 0);
     // What the cell shows, for the text of the page.
     EXPECT_EQ(page.coul.get(column, row), fg) << "the blocks' colour";
@@ -99,17 +100,23 @@ TEST_F(RenderTest, MosaicIsOneCellWhateverTheSize) {
   EXPECT_EQ(page.curY, 10);
 }
 
-TEST_F(RenderTest, MosaicSpaceAloneValidatesTheBackground) {
+TEST_F(RenderTest, EveryMosaicIsADelimiter) {
   page.mode = 1;
   page.coulfon = kPaper;
   page.fondaffiche = kPending;
+  page.soulaffiche = 1;
+  page.attente = 1;
   page.acc = 1;
   at(4, 4);
   renderer.placecar(0x21);
-  EXPECT_EQ(page.fondaffiche, kPending);
-  EXPECT_EQ(pixel(cell_x(4) + 7, cell_y(4) + 9), kPaper) << "drawn on coulfon all the same";
+  EXPECT_EQ(page.fondaffiche, kPaper) << "the zone after it is of its background";
+  EXPECT_EQ(page.soulaffiche, 0);
+  EXPECT_EQ(page.attente, 0) << "the waiting change is taken";
+  EXPECT_EQ(pixel(cell_x(4) + 7, cell_y(4) + 9), kPaper);
+  page.coulfon = 2;
   renderer.placecar(0x20);
-  EXPECT_EQ(page.fondaffiche, kPaper);
+  EXPECT_EQ(page.fondaffiche, 2);
+  EXPECT_EQ(page.zone.get(5, 4), page::zone_of(2, 0));
   EXPECT_EQ(page.acc, 1) << "mosaics leave the accent flag";
   EXPECT_EQ(page.derncar, 0x20);
 }

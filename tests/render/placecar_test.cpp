@@ -28,27 +28,33 @@ class PlacecarTest : public RenderTest {
   }
 };
 
-TEST_F(PlacecarTest, SpaceValidatesThePendingBackground) {
+TEST_F(PlacecarTest, ASpaceOpensAZoneOnlyWhileAChangeWaits) {
+  page.attente = 1;
   type(1, 2, "A B");
   EXPECT_EQ(page.fond.get(1, 2), kOld);
   EXPECT_EQ(page.fond.get(2, 2), kNew) << "the space is drawn with the new background";
   EXPECT_EQ(page.fond.get(3, 2), kNew);
+  EXPECT_EQ(page.zone.get(2, 2), page::zone_of(kNew, 0));
+  EXPECT_EQ(page.zone.get(3, 2), 0);
   EXPECT_EQ(pixel(cell_x(2), cell_y(2)), kNew);
   EXPECT_EQ(page.curX, 4);
+  EXPECT_EQ(page.attente, 0);
+  page.coulfon = 2;  // set with nothing waiting: the next space is no delimiter
+  renderer.placecar(' ');
+  EXPECT_EQ(page.fond.get(4, 2), kNew);
+  EXPECT_EQ(page.zone.get(4, 2), 0);
 }
 
-TEST_F(PlacecarTest, DownloadedSetValidatesTheBackgroundAtEveryCharacter) {
+TEST_F(PlacecarTest, DownloadedSetShowsTheZoneToo) {
   page.queljeu0 = 1;
   type(1, 2, "A");
-  EXPECT_EQ(page.fond.get(1, 2), kNew);
-  page.coulfon = 2;
-  renderer.placecar('B');
-  EXPECT_EQ(page.fond.get(2, 2), 2);
-  EXPECT_EQ(page.drcs.get(2, 2), 'B');
+  EXPECT_EQ(page.fond.get(1, 2), kOld);
+  EXPECT_EQ(page.drcs.get(1, 2), 'A');
 }
 
 TEST_F(PlacecarTest, UnderlineStartsAfterTheNextSpace) {
   page.souligne = 1;
+  page.attente = 1;
   type(1, 2, "AB CD");
   const int soul[] = {0, 0, 0, 1, 1};
   for (int i = 0; i < 5; ++i) {
@@ -57,9 +63,18 @@ TEST_F(PlacecarTest, UnderlineStartsAfterTheNextSpace) {
         << "column " << 1 + i;
   }
   EXPECT_EQ(page.soulaffiche, 1);
-  page.souligne = 0;
-  type(1, 3, "E F");
-  EXPECT_EQ(page.soul.get(3, 3), 1) << "placement never ends the underline itself";
+  EXPECT_EQ(page.zone.get(3, 2), page::zone_of(kNew, 1));
+}
+
+TEST_F(PlacecarTest, AGlyphOverADelimiterEndsItsZone) {
+  page.attente = 1;
+  type(1, 2, "A B");
+  at(2, 2);  // over the space that opened the zone
+  page.captefon();
+  renderer.placecar('x');
+  EXPECT_EQ(page.zone.get(2, 2), 0);
+  EXPECT_EQ(page.fond.get(2, 2), 0) << "the row's first zone, black";
+  EXPECT_EQ(page.fondaffiche, 0) << "the next cell is back in the first zone";
 }
 
 TEST_F(PlacecarTest, DoubleWidthMovesTwoColumnsAndWrapsFromColumn40) {

@@ -16,7 +16,7 @@ struct MoveCase {
 
 TEST(ControlCodes, CursorMovements) {
   const MoveCase cases[] = {
-      {"BS at column 1 of row 1 goes to the status row", at(1, 1) + "\x08", "(40,0)"},
+      {"BS at column 1 of row 1 goes to the end of row 24", at(1, 1) + "\x08", "(40,24)"},
       {"BS at column 1 of row 0 goes to row 1", at(1, 0) + "\x08", "(40,1)"},
       {"BS inside a row", at(7, 3) + "\x08", "(6,3)"},
       {"HT at column 40 goes to the next row", at(40, 5) + "\x09", "(1,6)"},
@@ -41,29 +41,33 @@ TEST(ControlCodes, CursorMovements) {
   }
 }
 
-TEST(ControlCodes, MovementsTakeBackgroundAndUnderlineFromTheLeft) {
-  // A green space at column 9 of row 5, and an underlined 'x' at column 9
-  // of row 6 (the underline starts after the space before it).
+TEST(ControlCodes, MovementsTakeTheZoneOfTheNewPosition) {
+  // A green zone opened at column 9 of row 5, and an underlined black one
+  // at column 8 of row 6, with an 'x' in it at column 9.
   const std::string paint = at(9, 5) + "\x1b\x52 ";
   const std::string underlined = at(8, 6) + "\x1b\x5a x";
   struct Case {
     const char* name;
-    std::string moves;
-    int coulfon, fondaffiche, soulaffiche;
+    std::string from, move;
+    int fondaffiche, soulaffiche;
   } cases[] = {
-      {"BS back beside the green cell", at(11, 5) + "\x08", 2, 2, 0},
-      {"HT onto the cell right of it", at(9, 5) + "\x09", 2, 2, 0},
-      {"LF down beside it", at(10, 4) + "\x0a", 2, 2, 0},
-      {"VT up beside it", at(10, 6) + "\x0b", 2, 2, 0},
-      {"CR keeps the background it had", at(10, 5) + "\x0d", 2, 2, 0},
-      {"CR ends the underline", at(10, 6) + "\x0d", 0, 0, 0},
-      {"BS beside the underlined cell", at(11, 6) + "\x08", 0, 0, 1},
-      {"in mosaic mode the background is not taken", at(11, 5) + "\x0e\x08", 0, 0, 0},
+      {"BS back beside the delimiter", at(11, 5), "\x08", 2, 0},
+      {"BS onto the delimiter leaves its zone", at(10, 5), "\x08", 0, 0},
+      {"HT onto the cell right of it", at(9, 5), "\x09", 2, 0},
+      {"LF down into the zone", at(10, 4), "\x0a", 2, 0},
+      {"VT up into the zone", at(10, 6), "\x0b", 2, 0},
+      {"CR goes back to the row's first zone", at(10, 5), "\x0d", 0, 0},
+      {"CR on the underlined row", at(10, 6), "\x0d", 0, 0},
+      {"BS into the underlined zone", at(11, 6), "\x08", 0, 1},
+      {"far right in the underlined zone", at(40, 5), "\x0a", 0, 1},
+      {"in mosaic mode too", at(11, 5), "\x0e\x08", 2, 0},
   };
   for (const auto& c : cases) {
     Terminal t;
-    t.play(paint + underlined + c.moves);
-    EXPECT_EQ(t.page().coulfon, c.coulfon) << c.name;
+    // A red background set before the move waits and must stay waiting.
+    t.play(paint + underlined + c.from + "\x1b\x51" + c.move);
+    EXPECT_EQ(t.page().coulfon, 4) << c.name;
+    EXPECT_EQ(t.page().attente, 1) << c.name;
     EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
     EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
   }
@@ -77,8 +81,9 @@ TEST(ControlCodes, ModeChanges) {
   } cases[] = {
       {"SO enters mosaic mode and resets size, inverse and lining",
        "\x1b\x4f\x1b\x5d\x1b\x5a\x0e", 1, 0, 0, 0, 0},
-      {"SI leaves mosaic mode and keeps the size", "\x0e\x1b\x4f\x1b\x5d\x1b\x5a\x0f", 0, 1,
-       1, 0, 0},
+      {"SI leaves mosaic mode and ends the double size", "\x0e\x1b\x4f\x1b\x5d\x1b\x5a\x0f", 0,
+       0, 0, 0, 0},
+      {"SI in alphanumeric mode ends the double size too", "\x1b\x4f\x0f", 0, 0, 0, 0, 0},
       {"SS2 takes the next character from G2", "\x19", 2, 0, 0, 0, 0},
       {"0x16 acts as SS2", "\x16", 2, 0, 0, 0, 0},
       {"a G2 character ends the single shift", "\x0e\x19\x41", 0, 0, 0, 0, 0},
@@ -95,32 +100,39 @@ TEST(ControlCodes, ModeChanges) {
   }
 }
 
-TEST(ControlCodes, SoAndSiEndThePendingUnderline) {
-  for (const char* stream : {"\x1b\x5a \x0e", "\x1b\x5a \x0f"}) {
-    Terminal t;
-    t.play(stream);
-    EXPECT_EQ(t.page().soulaffiche, 0);
-  }
+TEST(ControlCodes, SiEndsTheLiningAttributeNotTheZone) {
+  Terminal t;
+  t.play(at(1, 3) + "\x1b\x5a \x0fx \x1b\x59 y");
+  EXPECT_EQ(t.page().souligne, 0);
+  EXPECT_EQ(t.page().soul.get(2, 3), 1) << "the zone opened by the space is underlined";
+  EXPECT_EQ(t.page().soul.get(3, 3), 1) << "a space with no change waiting is no delimiter";
+  EXPECT_EQ(t.page().soul.get(4, 3), 0) << "a delimiter itself is not underlined";
+  EXPECT_EQ(t.page().soul.get(5, 3), 0) << "the underline stops at the next delimiter";
 }
 
-TEST(ControlCodes, RecordSeparatorResetsColoursSizeAndCursorOnly) {
-  Terminal t;
-  t.play(at(5, 5) + "\x0e\x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x1b\x5a\x1e");
-  const page::Page& p = t.page();
-  EXPECT_EQ(t.cursor(), "(1,1)");
+TEST(ControlCodes, RecordSeparatorResetsTheAttributesAsAnAddressingDoes) {
+  const std::string attributes = "\x0e\x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x1b\x5a";
+  Terminal rs, us;
+  rs.play(at(5, 5) + attributes + "\x1e");
+  us.play(at(5, 5) + attributes + at(1, 1));
+  EXPECT_EQ(rs.page(), us.page());
+  const page::Page& p = rs.page();
+  EXPECT_EQ(rs.cursor(), "(1,1)");
   EXPECT_EQ(p.coulcar, 15);
   EXPECT_EQ(p.coulfon, 0);
   EXPECT_EQ(p.hauteur, 0);
   EXPECT_EQ(p.largeur, 0);
-  EXPECT_EQ(p.mode, 1);
-  EXPECT_EQ(p.invers, 1);
-  EXPECT_EQ(p.souligne, 1);
+  EXPECT_EQ(p.mode, 0);
+  EXPECT_EQ(p.invers, 0);
+  EXPECT_EQ(p.souligne, 0);
+  EXPECT_EQ(p.attente, 0);
 }
 
 TEST(ControlCodes, BytesThatChangeNothing) {
   std::vector<int> ignored = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x10,
                               0x11, 0x14, 0x15, 0x17, 0x1A, 0x1C, 0x1D};
-  for (int b = 0x80; b <= 0xFF; ++b) ignored.push_back(b);
+  // The same with the parity bit some captures kept.
+  for (std::size_t i = 0, n = ignored.size(); i < n; ++i) ignored.push_back(ignored[i] | 0x80);
   const std::string before = at(12, 7) + "\x1b\x41";
   Terminal reference;
   reference.play(before + "A");
@@ -131,6 +143,26 @@ TEST(ControlCodes, BytesThatChangeNothing) {
     EXPECT_EQ(t.graphics().framebuffer(), reference.graphics().framebuffer())
         << "byte 0x" << std::hex << b;
   }
+}
+
+// A capture that kept the parity bit of a 7-bit line plays as the line
+// delivered it: bit 7 of every byte is dropped, in characters, sequences
+// and counts alike.
+TEST(ControlCodes, ParityBitsAreDropped) {
+  const std::string page = "\x0c" + at(3, 4) + "\x1b\x42\x1b\x54 Parit\x19\x42" "e\x12\x43" +
+                           "\x0e\x1b\x5a\x7f\x35\x12\x45" + at(1, 0) + "\x19\x23 ok";
+  std::string with_parity;
+  for (char c : page) {
+    const int b = static_cast<unsigned char>(c);
+    with_parity += static_cast<char>(__builtin_parity(b) ? b | 0x80 : b);  // even parity
+  }
+  ASSERT_NE(with_parity, page);
+  Terminal plain, parity;
+  plain.play(page);
+  parity.play(with_parity);
+  EXPECT_EQ(parity.page(), plain.page());
+  EXPECT_EQ(parity.graphics().framebuffer(), plain.graphics().framebuffer());
+  EXPECT_EQ(parity.row(4), ".. Pariteeee" + std::string(28, '.'));
 }
 
 TEST(ControlCodes, TheByte7FIsPlaced) {
@@ -145,6 +177,21 @@ TEST(ControlCodes, SepTakesOneByte) {
   Terminal t;
   t.play("\x13" "ab");
   EXPECT_EQ(t.row(1).substr(0, 2), "b.");
+}
+
+}  // namespace
+}  // namespace quarmel::videotex::testing
+
+namespace quarmel::videotex::testing {
+namespace {
+
+TEST(SingleShift, TheCedillaCombinesWithTheNextLetter) {
+  Terminal t;
+  t.play(at(1, 2) + "Fa\x19\x4b" "cade \x19\x4b" "Ca");
+  EXPECT_EQ(t.row(2), "Facade Ca" + std::string(31, '.')) << "the row does not shift";
+  // The c of column 3 with the cedilla under it, on dot rows 8 and 9.
+  EXPECT_EQ(t.cell_pixels(3, 2).substr(8 * 9, 17), "000f0000/00ff0000");
+  EXPECT_EQ(t.cell_pixels(8, 2).substr(8 * 9, 17), "000f0000/00ff0000");
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ TEST(Download, TheByteAfterAPatternIsDispatchedAsIfAlone) {
     std::string row1;
   } cases[] = {
       {"an escape sequence", "\x1b\x41", 4, std::string(40, '.')},
-      {"a letter, at the cursor brought into the page", "Z", 15, "Z" + std::string(39, '.')},
-      {"a repetition of the last letter", "\x12\x42", 15, "ZZ" + std::string(38, '.')},
+      {"a letter, at the cursor the download left alone", "Z", 15, "Z" + std::string(39, '.')},
+      {"a repetition of the last letter", "\x12\x42", 15, "ZZZ" + std::string(37, '.')},
       {"a form feed", "\x0c", 15, std::string(40, '.')},
   };
   for (const auto& c : cases) {
@@ -167,9 +167,11 @@ TEST(Redraw, ARedefinedCodeIsRedrawnAtNormalSizeInItsRecordedColours) {
   EXPECT_EQ(t.cell_pixels(6, 5), right);
   EXPECT_EQ(t.cell_pixels(5, 4), above);
   EXPECT_EQ(t.cell_pixels(6, 4), corner);
-  // The registers hold the last cell redrawn; the set designation is back.
+  // The download leaves the cursor and the attributes as they were.
   const page::Page& p = t.page();
-  EXPECT_EQ(t.cursor(), "(5,5)");
+  EXPECT_EQ(t.cursor(), "(7,5)");
+  EXPECT_EQ(p.hauteur, 1);
+  EXPECT_EQ(p.largeur, 1);
   EXPECT_EQ(p.coulcar, 4);
   EXPECT_EQ(p.fondaffiche, 2);
   EXPECT_EQ(p.queljeu0, 1);
@@ -194,7 +196,7 @@ TEST(Redraw, BothBanksAreRedrawnWhicheverWasLoaded) {
   EXPECT_EQ(t.cell_pixels(5, 5), solid('2'));  // its underline is gone
   EXPECT_EQ(slot(t, 1, 0x41), kBlank);
   EXPECT_EQ(t.page().queljeu1, 1);
-  EXPECT_EQ(t.page().mode, 0);  // the US reset, restored after each redraw
+  EXPECT_EQ(t.page().mode, 1);  // the download leaves the mode as it was
 }
 
 TEST(Download, ManyDownloadsInOneCallKeepAFlatStack) {
@@ -205,7 +207,7 @@ TEST(Download, ManyDownloadsInOneCallKeepAFlatStack) {
   Terminal t;
   t.play(stream);
   EXPECT_EQ(t.page().premtel, 0x41);
-  EXPECT_EQ(t.cursor(), "(40,1)");  // the last US read the end of the stream
+  EXPECT_EQ(t.cursor(), "(1,1)");  // the last US read the end of the stream: ignored
 }
 
 TEST(Redraw, ACellAnywhereOnThePageIsFound) {

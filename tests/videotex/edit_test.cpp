@@ -29,15 +29,13 @@ TEST(Repetition, CountByte) {
       {"count 0x41 repeats once", bytes({'A', 0x12, 0x41}), 2, "(3,1)"},
       {"count 0x43 repeats three times", bytes({'A', 0x12, 0x43}), 4, "(5,1)"},
       {"count 0x7F repeats 63 times", bytes({'A', 0x12, 0x7F}), 64, "(25,2)"},
-      {"count 0x80 repeats 64 times", bytes({'A', 0x12, 0x80}), 65, "(26,2)"},
-      {"count 0xBF repeats 127 times", bytes({'A', 0x12, 0xBF}), 128, "(9,4)"},
+      // The parity bit of a count is not part of it.
+      {"count 0xC3 repeats three times", bytes({'A', 0x12, 0xC3}), 4, "(5,1)"},
+      {"count 0x80 repeats nothing", bytes({'A', 0x12, 0x80}), 1, "(2,1)"},
       {"count 0xC0 repeats nothing", bytes({'A', 0x12, 0xC0}), 1, "(2,1)"},
-      {"count 0xFE repeats nothing", bytes({'A', 0x12, 0xFE}), 1, "(2,1)"},
-      {"0xFF bytes before the count are skipped", bytes({'A', 0x12, 0xFF, 0xFF, 0x42}), 3,
-       "(4,1)"},
+      {"count 0xFF is 0x7F: 63 times", bytes({'A', 0x12, 0xFF}), 64, "(25,2)"},
       {"a control code as count is taken, not acted on", bytes({'A', 0x12, 0x0D}), 1, "(2,1)"},
       {"REP at the end of the stream repeats nothing", bytes({'A', 0x12}), 1, "(2,1)"},
-      {"0xFF and then the end repeat nothing", bytes({'A', 0x12, 0xFF}), 1, "(2,1)"},
       {"the cursor wraps from the last row to row 1",
        at(38, 24) + bytes({'A', 0x12, 0x44}), 5, "(3,1)"},
   };
@@ -100,7 +98,7 @@ TEST(ClearToEndOfLine, FromColumnOneClearsTheRowInModelAndOnScreen) {
     EXPECT_EQ(t.cell(x, 3), (Cell{0x20, 0, 4, 15, 0, 0, 0})) << "column " << x;
   }
   EXPECT_EQ(t.cursor(), "(1,3)");
-  EXPECT_EQ(t.page().fondaffiche, 4);
+  EXPECT_EQ(t.page().fondaffiche, 0) << "the cursor is still in the row's first zone";
   // Pixel columns 290..609 of the row are red, and nothing around them.
   for (int y = render::cell_y(3); y < render::cell_y(4); ++y) {
     EXPECT_EQ(t.pixel(289, y), 0);
@@ -109,6 +107,14 @@ TEST(ClearToEndOfLine, FromColumnOneClearsTheRowInModelAndOnScreen) {
   }
   EXPECT_EQ(t.cell(1, 0), kResetCell);
   EXPECT_EQ(t.cell(1, 4), kResetCell);
+}
+
+TEST(ClearToEndOfLine, WithNoChangeWaitingShowsTheZone) {
+  Terminal t;
+  t.play(filled_row() + at(20, 3) + "\x1b\x51" + at(20, 3) + "\x18");
+  for (int x = 20; x <= 40; ++x) EXPECT_EQ(t.cell(x, 3).fond, 1) << "column " << x;
+  EXPECT_EQ(t.cell(19, 3).fond, 1);
+  EXPECT_EQ(t.cell_pixels(30, 3), solid('1'));
 }
 
 TEST(ClearToEndOfLine, AtColumnFortyClearsOneCell) {
@@ -183,13 +189,16 @@ TEST(FormFeed, ClearsPageAndModelButLeavesTheStatusRowOnScreen) {
   EXPECT_EQ(p.invers, 0);
 }
 
-TEST(FormFeed, KeepsModeAndPendingBackground) {
+TEST(FormFeed, ReturnsToAlphanumericAndClearsTheZones) {
   Terminal t;
-  // A green space leaves fondaffiche 2; SO then FF stays in mosaic mode.
-  t.play("\x1b\x52 \x0e\x0c\x7f");
-  EXPECT_EQ(t.page().mode, 1);
-  EXPECT_EQ(t.page().fondaffiche, 2);
-  EXPECT_EQ(t.cell(1, 1).modg, 1);
+  // A green space opens a zone; after SO and a waiting red, FF.
+  t.play("\x1b\x52 \x0e\x1b\x51\x0c");
+  EXPECT_EQ(t.page().mode, 0);
+  EXPECT_EQ(t.page().fondaffiche, 0);
+  EXPECT_EQ(t.page().attente, 0);
+  EXPECT_EQ(t.page().zone.get(1, 1), 0);
+  t.play("\x7f");
+  EXPECT_EQ(t.cell(1, 1).modg, 0) << "a G0 block, not a mosaic";
 }
 
 }  // namespace

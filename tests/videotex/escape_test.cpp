@@ -26,9 +26,16 @@ TEST(EscapeSequences, EachTakesItsFurtherBytesAndNoMore) {
       {bytes({0x1B, 0x4C}), "abcd"},       {bytes({0x1B, 0x50}), "abcd"},
       {bytes({0x1B, 0x59}), "abcd"},       {bytes({0x1B, 0x5A}), "abcd"},
       {bytes({0x1B, 0x5C}), "abcd"},       {bytes({0x1B, 0x5D}), "abcd"},
-      {bytes({0x1B, 0x21}), "abcd"},       {bytes({0x1B, 0x3B}), "abcd"},
-      {bytes({0x1B, 0x48}), "abcd"},       {bytes({0x1B, 0x58}), "abcd"},
-      {bytes({0x1B, 0x5B}), "abcd"},       {bytes({0x1B, 0x7F}), "abcd"},
+      {bytes({0x1B, 0x21}), "abcd"},       {bytes({0x1B, 0x48}), "abcd"},
+      {bytes({0x1B, 0x58}), "abcd"},       {bytes({0x1B, 0x7F}), "abcd"},
+      // The protocol sequences PRO1, PRO2, PRO3 and ESC 0x23.
+      {bytes({0x1B, 0x39}), "bcd"},        {bytes({0x1B, 0x3B}), "d"},
+      {bytes({0x1B, 0x23}), "cd"},
+      // CSI: parameters up to a final byte 0x40..0x7E.
+      {bytes({0x1B, 0x5B}), "bcd"},
+      {bytes({0x1B, 0x5B, '1', '2', ';', '3'}), "bcd"},
+      {bytes({0x1B, 0x5B, '2', 0x4A}), "abcd"},
+      {bytes({0x1B, 0x5B, 0x3F, 0x20, 0x7E}), "abcd"},
       {bytes({0x1B, 0x80}), "abcd"},       {bytes({0x1B, 0xFF}), "abcd"},
       // ESC ESC: the second ESC is taken and starts nothing.
       {bytes({0x1B, 0x1B}), "abcd"},
@@ -75,8 +82,15 @@ TEST(EscapeSequences, Actions) {
       {"\x1b\x4e", {{&page::Page::hauteur, 0}, {&page::Page::largeur, 1}}},
       {"\x1b\x4f", {{&page::Page::hauteur, 1}, {&page::Page::largeur, 1}}},
       {"\x1b\x4f\x1b\x4c", {{&page::Page::hauteur, 0}, {&page::Page::largeur, 0}}},
-      {"\x1b\x5a", {{&page::Page::souligne, 1}, {&page::Page::soulaffiche, 0}}},
-      {"\x1b\x5a \x1b\x59", {{&page::Page::souligne, 0}, {&page::Page::soulaffiche, 0}}},
+      // Background and underline changes wait for a delimiter.
+      {"\x1b\x51", {{&page::Page::attente, 1}}},
+      {"\x1b\x5a", {{&page::Page::souligne, 1}, {&page::Page::soulaffiche, 0},
+                     {&page::Page::attente, 1}}},
+      {"\x1b\x5a ", {{&page::Page::soulaffiche, 1}, {&page::Page::attente, 0}}},
+      {"\x1b\x5a \x1b\x59", {{&page::Page::souligne, 0}, {&page::Page::soulaffiche, 1},
+                               {&page::Page::attente, 1}}},
+      {"\x1b\x5a \x1b\x59 ", {{&page::Page::soulaffiche, 0}}},
+      {"\x1b\x41", {{&page::Page::attente, 0}}},
       {"\x1b\x5d", {{&page::Page::invers, 1}}},
       {"\x1b\x5d\x1b\x5c", {{&page::Page::invers, 0}}},
       // Set designations.

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"CR returns to column 1", std::string("\x09\x09\x09\x0D\x09", 5), 2},
                       BytesCase{"CR LF is not turned into LF", std::string("\x09\x09\x0D\x0A", 4), 1},
                       BytesCase{"0x1A is no end of file", std::string("\x1A\x09\x09", 3), 3},
-                      BytesCase{"0xFF is passed on and ignored", std::string("\xFF\x09", 2), 2}));
+                      BytesCase{"0x89 arrives as a tab", std::string("\x89\x09", 2), 3}));
 
 TEST(Play, ReadsTheWholeStreamAndResetsTheSource) {
   Viewer v;

@@ -19,13 +19,16 @@ TEST(CursorAddressing, BothForms) {
       {bytes({0x1F, 0x32, 0x34}), "(1,24)"},  // decimal: row 24, column 1
       {bytes({0x1F, 0x30, 0x35}), "(1,5)"},
       {bytes({0x1F, 0x31, 0x39}), "(1,19)"},
-      {bytes({0x1F, 0x32, 0x39}), "(1,1)"},   // row 29 wraps
-      {bytes({0x1F, 0x41, 0x69}), "(1,2)"},   // column 41 goes to the next row
-      {bytes({0x1F, 0x45, 0x25}), "(37,1)"},  // neither form: raw bytes to testposcur
-      {bytes({0x1F, 0x23, 0x1F}), "(31,1)"},  // row 0x23 with a control as column
-      {bytes({0x1F}), "(40,1)"},              // the stream ends: both bytes are 0xFF
-      {bytes({0x1F, 0x41}), "(40,1)"},
-      {bytes({0x1F, 0x80, 0x80}), "(40,1)"},
+      // Addresses outside rows 0..24 and columns 1..40 are ignored.
+      {bytes({0x1F, 0x32, 0x39}), "(20,12)"},  // row 29
+      {bytes({0x1F, 0x59, 0x41}), "(20,12)"},  // row 25
+      {bytes({0x1F, 0x41, 0x69}), "(20,12)"},  // column 41
+      {bytes({0x1F, 0x41, 0x40}), "(20,12)"},  // column 0
+      {bytes({0x1F, 0x45, 0x25}), "(20,12)"},  // neither form
+      {bytes({0x1F, 0x23, 0x1F}), "(20,12)"},  // row 0x23 with a control as column
+      {bytes({0x1F}), "(20,12)"},              // the stream ends: both bytes are 0xFF
+      {bytes({0x1F, 0x41}), "(20,12)"},
+      {bytes({0x1F, 0x80, 0x80}), "(20,12)"},
   };
   for (const auto& c : cases) {
     Terminal t;
@@ -42,49 +45,61 @@ TEST(CursorAddressing, TheRowAndColumnBytesAreNeverDrawn) {
   EXPECT_EQ(t.row(1), std::string(40, '.'));
 }
 
-TEST(UnitSeparator, ResetsAttributesForEverySequence) {
-  // Underline pending after a space, colours, double size, inverse, and
-  // the single shift last so that nothing else resets them.
-  const std::string attributes = "\x1b\x5a \x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x19";
-  for (const std::string& sequence :
-       {bytes({0x1F, 0x41, 0x41}), bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49}),
-        bytes({0x1F, 0x23, 0x41, 0x40}) + std::string(14, 0x40) + '\0'}) {
+TEST(UnitSeparator, OnlyACursorAddressingResetsTheAttributes) {
+  // Colours, double size, inverse, a waiting underline and mosaic mode.
+  const std::string attributes = "\x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x1b\x5a\x0e";
+  struct Case {
+    const char* name;
+    std::string sequence;
+    bool resets;
+  } cases[] = {
+      {"an addressing", bytes({0x1F, 0x41, 0x41}), true},
+      {"a designation", bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49}), false},
+      {"a download", bytes({0x1F, 0x23, 0x41, 0x40}) + std::string(14, 0x40) + '\0', false},
+      {"an address outside the page", bytes({0x1F, 0x59, 0x41}), false},
+  };
+  for (const auto& c : cases) {
     Terminal t;
-    t.play("\x1b\x28\x20\x42\x1b\x29\x20\x43" + attributes + sequence);
+    t.play("\x1b\x28\x20\x42\x1b\x29\x20\x43" + attributes + c.sequence);
     const page::Page& p = t.page();
-    EXPECT_EQ(p.coulcar, 15);
-    EXPECT_EQ(p.coulfon, 0);
-    EXPECT_EQ(p.hauteur, 0);
-    EXPECT_EQ(p.largeur, 0);
-    EXPECT_EQ(p.souligne, 0);
-    EXPECT_EQ(p.soulaffiche, 0);
-    EXPECT_EQ(p.invers, 0);
-    EXPECT_EQ(p.mode, 0);
+    const auto want = [&](int reset, int kept) { return c.resets ? reset : kept; };
+    EXPECT_EQ(p.coulcar, want(15, 4)) << c.name;
+    EXPECT_EQ(p.coulfon, want(0, 1)) << c.name;
+    // SO ended the double size, the inverse and the lining already.
+    EXPECT_EQ(p.attente, want(0, 1)) << c.name;
+    EXPECT_EQ(p.mode, want(0, 1)) << c.name;
     // The designations of the sets stay.
-    EXPECT_EQ(p.queljeu0, 1);
-    EXPECT_EQ(p.queljeu1, 1);
+    EXPECT_EQ(p.queljeu0, 1) << c.name;
+    EXPECT_EQ(p.queljeu1, 1) << c.name;
   }
+  Terminal t;
+  t.play("\x1b\x4f\x1b\x5d\x1b\x5a" + bytes({0x1F, 0x41, 0x41}));
+  EXPECT_EQ(t.page().hauteur, 0);
+  EXPECT_EQ(t.page().largeur, 0);
+  EXPECT_EQ(t.page().invers, 0);
+  EXPECT_EQ(t.page().souligne, 0);
 }
 
-TEST(CursorAddressing, TakesBackgroundAndUnderlineFromTheCellOnTheLeft) {
-  // Column 9 of row 5: a red space; column 9 of row 6: an underlined 'x'
-  // on a magenta background.
+TEST(CursorAddressing, TakesTheZoneOfTheNewPosition) {
+  // A red zone from column 9 of row 5; a magenta underlined one from
+  // column 8 of row 6, with an 'x' in it.
   const std::string page = at(9, 5) + "\x1b\x51 " + at(8, 6) + "\x1b\x55\x1b\x5a x";
   struct Case {
     const char* name;
     std::string address;
-    int coulfon, fondaffiche, soulaffiche;
+    int fondaffiche, soulaffiche;
   } cases[] = {
-      {"beside the red cell", at(10, 5), 4, 4, 0},
-      {"beside the underlined cell", at(10, 6), 5, 5, 1},
-      {"beside a cell with no colour", at(11, 5), 0, 0, 0},
-      {"at column 1", at(1, 5), 0, 0, 0},
-      {"decimal form reads the border", bytes({0x1F, 0x30, 0x35}), 0, 0, 0},
+      {"beside the red delimiter", at(10, 5), 4, 0},
+      {"further right in the red zone", at(30, 5), 4, 0},
+      {"on the delimiter itself", at(9, 5), 0, 0},
+      {"in the underlined zone", at(10, 6), 5, 1},
+      {"at column 1", at(1, 5), 0, 0},
+      {"decimal form goes to column 1", bytes({0x1F, 0x30, 0x35}), 0, 0},
   };
   for (const auto& c : cases) {
     Terminal t;
     t.play(page + c.address);
-    EXPECT_EQ(t.page().coulfon, c.coulfon) << c.name;
+    EXPECT_EQ(t.page().coulfon, 0) << c.name << ": the attributes are reset";
     EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
     EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
   }
@@ -121,20 +136,15 @@ TEST(Designation, TheThirdByteNamesTheBank) {
   }
 }
 
-TEST(Designation, TakesExactlyFourBytesAndLeavesTheRawCursor) {
+TEST(Designation, TakesExactlyFourBytes) {
   Terminal t;
-  t.play(bytes({0x1F, 0x23, 0x20, 'a', 'b', 'c', 'd'}));
-  EXPECT_EQ(t.page().curX, 0x20);
-  EXPECT_EQ(t.page().curY, 0x23);
-  t.play("e");
-  // The letter comes after the four bytes, at the cursor brought into the page.
-  EXPECT_EQ(t.row(1), std::string(31, '.') + "e" + std::string(8, '.'));
+  t.play(at(5, 3) + bytes({0x1F, 0x23, 0x20, 'a', 'b', 'c', 'd'}) + "e");
+  EXPECT_EQ(t.row(3), "....e" + std::string(35, '.'));
 }
 
-// After a designation the cursor is (32, 35); after a download from code
-// 0x7F with nothing on the page it is (127, 35). Every byte that draws or
-// indexes the page first brings it back with testposcur.
-TEST(OffPageCursor, BytesThatUseThePageBringTheCursorIn) {
+// Neither a designation nor a download moves the cursor: what follows them
+// goes where the cursor was.
+TEST(UnitSeparator, DesignationAndDownloadLeaveTheCursor) {
   const std::string designation = bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49});
   const std::string download = bytes({0x1F, 0x23, 0x7F, 0x40}) + std::string(14, 0x40) + '\0';
   struct Case {
@@ -143,20 +153,14 @@ TEST(OffPageCursor, BytesThatUseThePageBringTheCursorIn) {
     std::string cursor;
     int column, row, ecran;
   } cases[] = {
-      {"a letter", designation + "A", "(33,1)", 32, 1, 'A'},
-      {"a letter after a download", download + "A", "(2,1)", 1, 1, 'A'},
-      {"a repetition", "Q" + designation + "\x12\x42", "(34,1)", 33, 1, 'Q'},
-      {"a clear to end of line", designation + "\x18", "(32,1)", 40, 1, 0x20},
-      {"a carriage return", designation + "\x0d" "A", "(2,1)", 1, 1, 'A'},
-      {"a vertical tab", designation + "\x0b" "A", "(33,24)", 32, 24, 'A'},
-      {"a backspace", designation + "\x08" "A", "(32,1)", 31, 1, 'A'},
-      {"a line feed", designation + "\x0a" "A", "(33,1)", 32, 1, 'A'},
-      // 127 + 1 is -128 as a signed byte: column 40 of the row above row 35.
-      {"a tab", download + "\x09" "A", "(1,2)", 40, 1, 'A'},
+      {"a letter", designation + "A", "(8,4)", 7, 4, 'A'},
+      {"a letter after a download", download + "A", "(8,4)", 7, 4, 'A'},
+      {"a repetition", "Q" + designation + "\x12\x42", "(10,4)", 9, 4, 'Q'},
+      {"a backspace", designation + "\x08" "A", "(7,4)", 6, 4, 'A'},
   };
   for (const auto& c : cases) {
     Terminal t;
-    t.play(c.stream);
+    t.play(at(7, 4) + c.stream);
     EXPECT_EQ(t.cursor(), c.cursor) << c.name;
     EXPECT_EQ(t.cell(c.column, c.row).ecran, c.ecran) << c.name;
   }

@@ -1,0 +1,50 @@
+// Scrolling: with scrolling on, the page moves up when text or a line feed
+// runs past row 24, and down at a line feed upwards from row 1.
+
+#include <cstring>
+
+#include "render/renderer.h"
+
+namespace quarmel::render {
+
+void Renderer::wrap() {
+  page::Page& p = page_;
+  if (p.defilement == 1 && p.curX > 40 && p.curY >= 1 && p.curY <= 24) {
+    // A double-height line takes two rows.
+    const int row = p.curY + (p.hauteur == 1 ? 2 : 1);
+    if (row > 24) {
+      scroll(row - 24);
+      p.curX = 1;
+      p.curY = 24;
+      return;
+    }
+  }
+  p.testposcur();
+}
+
+void Renderer::scroll(int rows) {
+  if (rows == 0) return;
+  const int top = cell_y(1), bottom = cell_y(24) + 9;
+  const int left = cell_x(1);
+  const std::size_t width = 8 * 40;
+  const int shift = 10 * rows;
+  platform::Framebuffer& fb = gfx_.framebuffer();
+  const auto move = [&](int y) {
+    std::uint8_t* to = &fb.pixels[platform::Framebuffer::index(left, y)];
+    const int from = y + shift;
+    if (from >= top && from <= bottom) {
+      std::memcpy(to, &fb.pixels[platform::Framebuffer::index(left, from)], width);
+    } else {
+      std::memset(to, 0, width);  // a black row comes in
+    }
+  };
+  if (rows > 0) {
+    for (int y = top; y <= bottom; ++y) move(y);
+  } else {
+    for (int y = bottom; y >= top; --y) move(y);
+  }
+  page_.defile(rows);
+  page_.captefon();  // the cursor row holds other zones now
+}
+
+}  // namespace quarmel::render

@@ -46,7 +46,6 @@ class PacerScope {
 
 }  // namespace
 
-int Decoder::litcar() {
 int Decoder::next_byte() {
   // A terminal on a 7-bit line never sees the eighth (parity) bit that
   // some captures kept.
@@ -105,10 +104,13 @@ void Decoder::play(platform::Stream& stream) {
 }
 
 void Decoder::skip_macbinary(platform::Stream& stream) {
-  // The first 128 bytes are read ahead; unless they are a MacBinary header
-  // litcar hands them out before the rest of the stream.
+  // A MacBinary header starts with a zero byte, which a page never needs
+  // first; only then are the first 128 bytes read ahead. Unless they are a
+  // header, litcar hands them out before the rest of the stream. Reading no
+  // further than the bytes handed out keeps a paced page reading its file
+  // at the pace of the line.
   std::size_t n = 0;
-  while (n < kMacBinaryHeader) {
+  while (n < kMacBinaryHeader && (n == 0 || held_[0] == 0)) {
     const int b = stream.fgetc();
     if (b < 0) break;
     held_[n++] = static_cast<std::uint8_t>(b);

@@ -162,7 +162,8 @@ TEST(ControlCodes, ParityBitsAreDropped) {
   parity.play(with_parity);
   EXPECT_EQ(parity.page(), plain.page());
   EXPECT_EQ(parity.graphics().framebuffer(), plain.graphics().framebuffer());
-  EXPECT_EQ(parity.row(4), ".. Pariteeee" + std::string(28, '.'));
+  // The mosaics record their codes: 0x7F, then 0x35 and its five repeats.
+  EXPECT_EQ(parity.row(4), ".. Pariteeee.555555" + std::string(21, '.'));
 }
 
 TEST(ControlCodes, TheByte7FIsPlaced) {

@@ -72,7 +72,9 @@ void append_registers(std::string& out, const page::Page& p) {
                                                            {"acc", p.acc},
                                                            {"derncar", p.derncar},
                                                            {"jeudrcs", p.jeudrcs},
-                                                           {"premtel", p.premtel}};
+                                                           {"premtel", p.premtel},
+                                                           {"attente", p.attente},
+                                                           {"defilement", p.defilement}};
   out += "  \"registers\": {";
   bool first = true;
   for (const auto& [name, value] : registers) {
@@ -117,6 +119,8 @@ std::string page_model_json(const page::Page& page, const render::Matrice& matri
   append_array(out, texts, "modg", page.modg);
   out += ",\n";
   append_array(out, texts, "tail", page.tail);
+  out += ",\n";
+  append_array(out, texts, "zone", page.zone);
   out += ",\n";
   append_banks(out, matrice);
   out += "\n}\n";

@@ -203,13 +203,14 @@ TEST(RenderExport, PageModelJsonHasEveryRegisterArrayAndBothBanks) {
   EXPECT_EQ(regs.keys, (std::vector<std::string>{
                            "curX", "curY", "coulcar", "coulfon", "fondaffiche", "soulaffiche",
                            "invers", "souligne", "largeur", "hauteur", "mode", "queljeu0",
-                           "queljeu1", "acc", "derncar", "jeudrcs", "premtel"}));
+                           "queljeu1", "acc", "derncar", "jeudrcs", "premtel", "attente",
+                           "defilement"}));
   EXPECT_EQ(regs.at("curX").value, 6);
   EXPECT_EQ(regs.at("curY").value, 3);
   EXPECT_EQ(regs.at("coulcar").value, 4);
   EXPECT_EQ(regs.at("jeudrcs").value, 2);
 
-  for (const char* name : {"ecran", "drcs", "fond", "coul", "soul", "modg", "tail"}) {
+  for (const char* name : {"ecran", "drcs", "fond", "coul", "soul", "modg", "tail", "zone"}) {
     const Json& a = doc.at(name);
     ASSERT_EQ(a.items.size(), 41u) << name;
     for (const auto& column : a.items) ASSERT_EQ(column.items.size(), 26u) << name;

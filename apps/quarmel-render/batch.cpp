@@ -56,8 +56,17 @@ class Mailbox {
   std::vector<char> done_;
 };
 
+Outcome export_guarded(PageExporter& exporter, PictureWriter& writer, const Job& job,
+                       bool make_parents) {
+  try {
+    return export_one(exporter, writer, job, make_parents);
+  } catch (const std::exception& e) {
+    return Outcome{false, e.what()};
+  }
+}
+
 void work(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
-          std::atomic<std::size_t>& next, Mailbox& mailbox) {
+          std::size_t batch, std::atomic<std::size_t>& next, Mailbox& mailbox) {
   std::unique_ptr<PageExporter> exporter;
   try {
     exporter = std::make_unique<PageExporter>(settings);
@@ -70,15 +79,45 @@ void work(const std::vector<Job>& jobs, const Settings& settings, bool make_pare
     return;
   }
   PictureWriter writer;
-  for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
-    Outcome outcome;
-    try {
-      outcome = export_one(*exporter, writer, jobs[i], make_parents);
-    } catch (const std::exception& e) {
-      outcome = Outcome{false, e.what()};
+  // Jobs are taken a run at a time, so that the workers seldom meet on the
+  // counter; the outcomes still go out one by one, in any order.
+  for (std::size_t first = next.fetch_add(batch); first < jobs.size();
+       first = next.fetch_add(batch)) {
+    for (std::size_t i = first; i < std::min(first + batch, jobs.size()); ++i) {
+      mailbox.post(i, export_guarded(*exporter, writer, jobs[i], make_parents));
     }
-    mailbox.post(i, std::move(outcome));
   }
+}
+
+// The run on the calling thread alone, when there is one worker: no thread
+// to start, no hand-over per page.
+BatchSummary run_here(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
+                      const std::function<void(const Job&, const Outcome&)>& report,
+                      const std::function<void(std::size_t)>& tick) {
+  const auto start = Clock::now();
+  BatchSummary summary;
+  std::unique_ptr<PageExporter> exporter;
+  std::string cannot_start;
+  try {
+    exporter = std::make_unique<PageExporter>(settings);
+  } catch (const std::exception& e) {
+    cannot_start = std::string("cannot start: ") + e.what();
+  }
+  PictureWriter writer;
+  auto last_tick = start;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const Outcome outcome = exporter ? export_guarded(*exporter, writer, jobs[i], make_parents)
+                                     : Outcome{false, cannot_start};
+    (outcome.ok ? summary.written : summary.failed) += 1;
+    report(jobs[i], outcome);
+    const auto now = Clock::now();
+    if (now - last_tick >= std::chrono::milliseconds(100)) {
+      last_tick = now;
+      tick(i + 1);
+    }
+  }
+  summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return summary;
 }
 
 std::string format_seconds(double s) {
@@ -112,12 +151,17 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
   const auto start = Clock::now();
   const Settings settings = settings_of(options);
   const bool make_parents = options.output.has_value();
+  if (workers <= 1) return run_here(jobs, settings, make_parents, report, tick);
   Mailbox mailbox(jobs.size());
   std::atomic<std::size_t> next{0};
+  // About eight runs a worker, and no run so long that the reporter waits
+  // behind it: the outcomes are reported in input order.
+  const std::size_t batch =
+      std::clamp<std::size_t>(jobs.size() / (8 * static_cast<std::size_t>(workers)), 1, 16);
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) {
-    threads.emplace_back(work, std::cref(jobs), std::cref(settings), make_parents, std::ref(next),
-                         std::ref(mailbox));
+    threads.emplace_back(work, std::cref(jobs), std::cref(settings), make_parents, batch,
+                         std::ref(next), std::ref(mailbox));
   }
   BatchSummary summary;
   auto last_tick = start;

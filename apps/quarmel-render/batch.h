@@ -29,7 +29,8 @@ struct BatchSummary {
 Outcome export_one(class PageExporter& exporter, class PictureWriter& writer, const Job& job,
                    bool make_parents);
 
-// Runs `jobs` on `workers` threads (1 keeps them in order on one system).
+// Runs `jobs` on `workers` threads (1: on the calling thread, in order on
+// one system).
 // `report` is called from the calling thread for every job, in input order.
 // `tick` is called about ten times a second with the number of jobs
 // reported so far.

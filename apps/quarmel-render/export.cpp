@@ -134,8 +134,8 @@ bool PageExporter::encode(std::vector<std::uint8_t>& out, std::string& error) {
   }
   platform::PngOptions options;
   options.scale = settings_.scale;
-  return platform::encode_png(sys_->graphics.framebuffer(), sys_->graphics.palette_state(), area(),
-                              options, out, error);
+  return png_.encode(sys_->graphics.framebuffer(), sys_->graphics.palette_state(), area(), options,
+                     out, error);
 }
 
 }  // namespace quarmel::exporter

@@ -69,6 +69,7 @@ class PageExporter {
   render::Matrice pristine_matrice_;
   bool played_ = false;  // something was played since the last reset
   std::vector<std::uint8_t> buffer_;
+  platform::PngEncoder png_;
 };
 
 }  // namespace quarmel::exporter

@@ -1,4 +1,5 @@
-// PNG encoding of the screen and decoding, through libpng.
+// PNG encoding of the screen, through libdeflate or libpng, and decoding,
+// through libpng.
 //
 // libpng reports errors by longjmp: every C++ object that lives across the
 // jump is made before setjmp, and between setjmp and the end only libpng
@@ -6,6 +7,7 @@
 
 #include "platform/png.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -176,10 +178,115 @@ bool decode_rows(png_structp png, png_infop info, DecodedPng& out,
   return true;
 }
 
+void put32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// Appends a chunk of `type` whose `length` data bytes follow at the end of
+// `out`, space for which is already there: length, type, data, CRC.
+void close_chunk(std::vector<std::uint8_t>& out, std::size_t start, const char* type,
+                 std::size_t length) {
+  put32(&out[start], static_cast<std::uint32_t>(length));
+  std::memcpy(&out[start + 4], type, 4);
+  const std::uint32_t crc = libdeflate_crc32(0, &out[start + 4], 4 + length);
+  put32(&out[start + 8 + length], crc);
+}
+
+// Makes room at the end of `out` for a chunk of `length` data bytes;
+// returns where its data starts.
+std::size_t open_chunk(std::vector<std::uint8_t>& out, std::size_t length, std::size_t& start) {
+  start = out.size();
+  out.resize(start + 12 + length);
+  return start + 8;
+}
+
 }  // namespace
+
+// One libdeflate compressor, made again only when the level changes.
+struct PngEncoder::Compressor {
+  libdeflate_compressor* c = nullptr;
+  int level = -1;
+  ~Compressor() { libdeflate_free_compressor(c); }
+  libdeflate_compressor* at(int wanted) {
+    if (c == nullptr || level != wanted) {
+      libdeflate_free_compressor(c);
+      c = libdeflate_alloc_compressor(wanted);
+      level = c != nullptr ? wanted : -1;
+    }
+    return c;
+  }
+};
+
+PngEncoder::PngEncoder() : compressor_(std::make_unique<Compressor>()) {}
+PngEncoder::~PngEncoder() = default;
+
+bool PngEncoder::encode(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
+                        const PngOptions& options, std::vector<std::uint8_t>& out,
+                        std::string& error) {
+  if (options.deflater == PngDeflater::zlib) {
+    return encode_png(fb, palette, rect, options, out, error);
+  }
+  out.clear();
+  if (!check(rect, options, error)) return false;
+  libdeflate_compressor* c = compressor_->at(options.compression);
+  if (c == nullptr) {
+    error = "PNG encoder cannot start";
+    return false;
+  }
+  // The image data: each row its filter byte (none) and its packed pixels,
+  // repeated `scale` times.
+  const auto width = static_cast<std::uint32_t>(rect.width * options.scale);
+  const auto height = static_cast<std::uint32_t>(rect.height * options.scale);
+  const std::size_t stride = 1 + (static_cast<std::size_t>(width) + 1) / 2;
+  rows_.resize(stride * height);
+  std::uint8_t* row = rows_.data();
+  for (int y = 0; y < rect.height; ++y) {
+    row[0] = 0;
+    pack_row(&fb.pixels[Framebuffer::index(rect.left, rect.top + y)], rect.width, options.scale,
+             row + 1);
+    for (int k = 1; k < options.scale; ++k) std::memcpy(row + k * stride, row, stride);
+    row += stride * static_cast<std::size_t>(options.scale);
+  }
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.assign(kSignature, kSignature + 8);
+  std::size_t start = 0;
+  std::uint8_t* ihdr = &out[open_chunk(out, 13, start)];
+  put32(ihdr, width);
+  put32(ihdr + 4, height);
+  ihdr[8] = 4;   // bits a pixel
+  ihdr[9] = 3;   // indexed colour
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
+  close_chunk(out, start, "IHDR", 13);
+  std::uint8_t* plte = &out[open_chunk(out, 48, start)];
+  for (int i = 0; i < 16; ++i) {
+    const auto rgb = palette.rgb8(i);
+    std::memcpy(plte + 3 * i, rgb.data(), 3);
+  }
+  close_chunk(out, start, "PLTE", 48);
+  const std::size_t bound = libdeflate_zlib_compress_bound(c, rows_.size());
+  const std::size_t data = open_chunk(out, bound, start);
+  const std::size_t length = libdeflate_zlib_compress(c, rows_.data(), rows_.size(), &out[data], bound);
+  if (length == 0) {
+    out.clear();
+    error = "PNG encoder failed";
+    return false;
+  }
+  out.resize(data + length + 4);
+  close_chunk(out, start, "IDAT", length);
+  open_chunk(out, 0, start);
+  close_chunk(out, start, "IEND", 0);
+  return true;
+}
 
 bool encode_png(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
                 const PngOptions& options, std::vector<std::uint8_t>& out, std::string& error) {
+  if (options.deflater == PngDeflater::libdeflate) {
+    PngEncoder encoder;
+    return encoder.encode(fb, palette, rect, options, out, error);
+  }
   out.clear();
   if (!check(rect, options, error)) return false;
   png_color colours[16];

@@ -67,16 +67,19 @@ TEST_F(Png, WholeScreenAtScaleOne) {
   EXPECT_EQ(h, 480);
 }
 
-TEST_F(Png, RectanglesAtEveryScale) {
+TEST_F(Png, RectanglesAtEveryScaleByEitherDeflater) {
   const PngRect rects[] = {{0, 0, 47, 3}, {290, 116, 320, 250}, {637, 477, 3, 3}, {5, 0, 1, 1}};
+  for (const PngDeflater deflater : {PngDeflater::libdeflate, PngDeflater::zlib})
   for (const PngRect& r : rects) {
     for (int scale = 1; scale <= 8; ++scale) {
       SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << " " << r.width << "x"
-                                        << r.height << " scale " << scale);
+                                        << r.height << " scale " << scale << " deflater "
+                                        << static_cast<int>(deflater));
       std::vector<std::uint8_t> bytes;
       std::string error;
       PngOptions o;
       o.scale = scale;
+      o.deflater = deflater;
       ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), r, o, bytes, error)) << error;
       DecodedPng png;
       ASSERT_TRUE(decode_png(bytes, png, error)) << error;
@@ -101,14 +104,53 @@ TEST_F(Png, EveryCompressionSettingGivesTheSamePicture) {
                          reference, error));
   DecodedPng want, got;
   ASSERT_TRUE(decode_png(reference, want, error));
-  for (int level : {0, 6, 9}) {
-    for (int strategy = 0; strategy <= 4; ++strategy) {
-      ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect,
-                             PngOptions{1, level, strategy}, bytes, error))
-          << error;
-      ASSERT_TRUE(decode_png(bytes, got, error)) << error;
-      ASSERT_EQ(got.indices, want.indices);
+  for (const PngDeflater deflater : {PngDeflater::libdeflate, PngDeflater::zlib}) {
+    for (int level : {0, 1, 6, 9}) {
+      for (int strategy = 0; strategy <= 4; ++strategy) {
+        ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect,
+                               PngOptions{1, level, strategy, deflater}, bytes, error))
+            << error;
+        ASSERT_TRUE(decode_png(bytes, got, error)) << error;
+        ASSERT_EQ(got.indices, want.indices) << level << " " << strategy;
+      }
     }
+  }
+}
+
+TEST_F(Png, AnEncoderKeptFromPictureToPictureWritesWhatAFreshOneWrites) {
+  // Larger, then smaller pictures, and a change of level: nothing of the
+  // previous picture may show through the kept row buffer or compressor.
+  struct Step {
+    PngRect rect;
+    PngOptions options;
+  };
+  const Step steps[] = {{PngRect{}, PngOptions{3, 1, 0}},
+                        {kPageAreaRect, PngOptions{}},
+                        {{0, 0, 47, 3}, PngOptions{5, 6, 0}},
+                        {{637, 477, 3, 3}, PngOptions{1, 0, 0}},
+                        {kPageAreaRect, PngOptions{}}};
+  PngEncoder kept;
+  for (const Step& step : steps) {
+    std::vector<std::uint8_t> reused{9, 9, 9}, fresh;
+    std::string error;
+    ASSERT_TRUE(kept.encode(g.framebuffer(), g.palette_state(), step.rect, step.options, reused,
+                            error))
+        << error;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), step.rect, step.options, fresh,
+                           error));
+    EXPECT_EQ(reused, fresh);
+  }
+}
+
+TEST_F(Png, LibdeflatePicturesAreNoLargerThanZlibOnes) {
+  for (const PngRect& r : {kPageAreaRect, PngRect{}}) {
+    std::vector<std::uint8_t> ours, zlib;
+    std::string error;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), r, PngOptions{}, ours, error));
+    PngOptions o;
+    o.deflater = PngDeflater::zlib;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), r, o, zlib, error));
+    EXPECT_LE(ours.size(), zlib.size());
   }
 }
 

@@ -134,45 +134,50 @@ int main(int argc, char** argv) {
   encoders.push_back({"libdeflate level 1", with(platform::PngDeflater::libdeflate, 1)});
   encoders.push_back({"libdeflate level 6", with(platform::PngDeflater::libdeflate, 6)});
 
-  // Best of three passes for each stage, as the machine may be shared; a
-  // fourth, untimed, decodes every picture.
-  double play_seconds = 0;
+  // Each encoder has passes of its own over all the pages, so that it finds
+  // the caches as it would in the exporter and not as the other encoders
+  // left them. Best of three passes for each stage, as the machine may be
+  // shared; then a pass, untimed, decodes every picture.
   std::size_t played = 0;
+  double play_seconds = 0;
   std::vector<std::uint8_t> bytes;
-  platform::DecodedPng want, got;
-  for (int pass = 0; pass < 4; ++pass) {
-    const bool check = pass == 3;
-    double play = 0;
-    std::vector<double> seconds(encoders.size(), 0);
-    played = 0;
-    for (Encoder& e : encoders) e.bytes = 0, e.wrong = 0;
-    for (const std::string& file : files) {
-      const auto t0 = Clock::now();
-      const bool ok = pages.play_file(file, error);
-      play += since(t0);
-      if (!ok) continue;
-      ++played;
-      const platform::Graphics& g = pages.system().graphics;
-      for (std::size_t e = 0; e < encoders.size(); ++e) {
-        Encoder& enc = encoders[e];
+  for (int pass = 0; pass < 3; ++pass) {
+    for (std::size_t e = 0; e <= encoders.size(); ++e) {
+      double play = 0, encode = 0;
+      played = 0;
+      double total_bytes = 0;
+      for (const std::string& file : files) {
+        const auto t0 = Clock::now();
+        const bool ok = pages.play_file(file, error);
+        play += since(t0);
+        if (!ok) continue;
+        ++played;
+        if (e == encoders.size()) continue;
+        const platform::Graphics& g = pages.system().graphics;
         const auto t1 = Clock::now();
-        const bool encoded = enc.encode(g.framebuffer(), g.palette_state(), bytes);
-        seconds[e] += since(t1);
-        enc.bytes += static_cast<double>(bytes.size());
-        if (!encoded) ++enc.wrong;
-        if (!check) continue;
-        platform::DecodedPng& into = e == 0 ? want : got;
-        if (!platform::decode_png(bytes, into, error) ||
-            (e != 0 && got.indices != want.indices)) {
-          ++enc.wrong;
-        }
+        if (!encoders[e].encode(g.framebuffer(), g.palette_state(), bytes)) ++encoders[e].wrong;
+        encode += since(t1);
+        total_bytes += static_cast<double>(bytes.size());
+      }
+      if (e == encoders.size()) {
+        play_seconds = pass == 0 ? play : std::min(play_seconds, play);
+      } else {
+        Encoder& enc = encoders[e];
+        enc.seconds = pass == 0 ? encode : std::min(enc.seconds, encode);
+        enc.bytes = total_bytes;
       }
     }
-    if (check) break;
-    play_seconds = pass == 0 ? play : std::min(play_seconds, play);
+  }
+  platform::DecodedPng want, got;
+  for (const std::string& file : files) {
+    if (!pages.play_file(file, error)) continue;
+    const platform::Graphics& g = pages.system().graphics;
     for (std::size_t e = 0; e < encoders.size(); ++e) {
-      encoders[e].seconds =
-          pass == 0 ? seconds[e] : std::min(encoders[e].seconds, seconds[e]);
+      platform::DecodedPng& into = e == 0 ? want : got;
+      if (!encoders[e].encode(g.framebuffer(), g.palette_state(), bytes) ||
+          !platform::decode_png(bytes, into, error) || (e != 0 && got.indices != want.indices)) {
+        ++encoders[e].wrong;
+      }
     }
   }
   std::printf("%zu pages played of %zu\n", played, files.size());

@@ -11,6 +11,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <bit>
 #include <csetjmp>
@@ -84,6 +88,20 @@ void pack_row(const std::uint8_t* src, int width, int scale, std::uint8_t* row) 
   const auto pairs = static_cast<std::size_t>(width / 2);
   if (scale == 1) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // 32 pixels at a time: each 16-bit lane holds a pair (the left pixel in
+    // its low byte), made into (left << 4 | right) and packed to bytes.
+    const __m128i nibble = _mm_set1_epi16(0x000F);
+    const auto pairs_of = [&](const std::uint8_t* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, nibble), 4),
+                          _mm_and_si128(_mm_srli_epi16(v, 8), nibble));
+    };
+    for (; i + 16 <= pairs; i += 16) {
+      const __m128i packed = _mm_packus_epi16(pairs_of(src + 2 * i), pairs_of(src + 2 * i + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), packed);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
       // Eight pixels at a time: pixel pairs into 16-bit lanes, then the four
       // lanes' low bytes side by side.

@@ -25,10 +25,16 @@ std::string open_failure(const std::string& path) {
   return "cannot be opened for reading";
 }
 
-std::string absolute_path(const std::string& path) {
-  std::error_code ec;
-  const fs::path abs = fs::absolute(path, ec);
-  return (ec ? fs::path(path) : abs).lexically_normal().string();
+// `path` from the working directory `cwd` (asked once, not per page),
+// or from the process's own when it was not known.
+std::string absolute_path(const std::string& path, const fs::path& cwd) {
+  fs::path p(path);
+  if (!p.is_absolute()) {
+    std::error_code ec;
+    const fs::path abs = cwd.empty() ? fs::absolute(p, ec) : cwd / p;
+    if (!ec) p = abs;
+  }
+  return p.lexically_normal().string();
 }
 
 }  // namespace
@@ -46,6 +52,9 @@ PageExporter::PageExporter(const Settings& settings)
   sys_->page.efface_ecran();
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
+  std::error_code ec;
+  working_dir_ = fs::current_path(ec);
+  if (ec) working_dir_.clear();
 }
 
 void PageExporter::reset() {
@@ -89,7 +98,7 @@ void PageExporter::show_directory(const std::string& absolute) {
 }
 
 bool PageExporter::play_file(const std::string& path, std::string& error) {
-  const std::string absolute = absolute_path(path);
+  const std::string absolute = absolute_path(path, working_dir_);
   if (absolute.find('\\') != std::string::npos) {
     error = "a name with a backslash cannot be opened: the runtime takes it for a separator";
     return false;

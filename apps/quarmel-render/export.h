@@ -6,6 +6,7 @@
 // to be played one after another on the same system.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ class PageExporter {
   bool played_ = false;  // something was played since the last reset
   std::vector<std::uint8_t> buffer_;
   platform::PngEncoder png_;
+  std::filesystem::path working_dir_;  // relative page paths start from it
 };
 
 }  // namespace quarmel::exporter

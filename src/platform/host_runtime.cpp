@@ -207,13 +207,12 @@ std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* 
   std::optional<std::string> path = host_path(name);
   if (!path || path->empty()) return nullptr;
   // Non-blocking, so that a FIFO without a writer cannot hold the open;
-  // only a regular file is kept.
+  // only a regular file is kept, and on a regular file the flag changes
+  // nothing (its reads wait for the disk as always), so it stays set.
   int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;
   struct stat st;
-  int fl = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 ||
-      ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
 #endif
   encoders.push_back({"libdeflate level 1", with(platform::PngDeflater::libdeflate, 1)});
   encoders.push_back({"libdeflate level 6", with(platform::PngDeflater::libdeflate, 6)});
+  encoders.push_back({"row deflater", with(platform::PngDeflater::rows, 1)});
 
   // Each encoder has passes of its own over all the pages, so that it finds
   // the caches as it would in the exporter and not as the other encoders

@@ -249,8 +249,9 @@ bool PngEncoder::encode(const Framebuffer& fb, const PaletteState& palette, PngR
   }
   out.clear();
   if (!check(rect, options, error)) return false;
-  libdeflate_compressor* c = compressor_->at(options.compression);
-  if (c == nullptr) {
+  libdeflate_compressor* c =
+      options.deflater == PngDeflater::libdeflate ? compressor_->at(options.compression) : nullptr;
+  if (c == nullptr && options.deflater == PngDeflater::libdeflate) {
     error = "PNG encoder cannot start";
     return false;
   }
@@ -284,15 +285,27 @@ bool PngEncoder::encode(const Framebuffer& fb, const PaletteState& palette, PngR
     std::memcpy(plte + 3 * i, rgb.data(), 3);
   }
   close_chunk(out, start, "PLTE", 48);
-  const std::size_t bound = libdeflate_zlib_compress_bound(c, rows_.size());
-  const std::size_t data = open_chunk(out, bound, start);
-  const std::size_t length = libdeflate_zlib_compress(c, rows_.data(), rows_.size(), &out[data], bound);
-  if (length == 0) {
-    out.clear();
-    error = "PNG encoder failed";
-    return false;
+  std::size_t length = 0;
+  if (options.deflater == PngDeflater::rows) {
+    // A cell is 8 x 10 pixels, 4 bytes wide at scale 1.
+    const auto scale = static_cast<std::size_t>(options.scale);
+    const RowShape shape{stride, 4 * scale, 10 * scale * stride};
+    start = out.size();
+    out.resize(start + 8);
+    rows_deflater_.deflate(rows_.data(), rows_.size(), shape, out);
+    length = out.size() - start - 8;
+    out.resize(out.size() + 4);
+  } else {
+    const std::size_t bound = libdeflate_zlib_compress_bound(c, rows_.size());
+    const std::size_t data = open_chunk(out, bound, start);
+    length = libdeflate_zlib_compress(c, rows_.data(), rows_.size(), &out[data], bound);
+    if (length == 0) {
+      out.clear();
+      error = "PNG encoder failed";
+      return false;
+    }
+    out.resize(data + length + 4);
   }
-  out.resize(data + length + 4);
   close_chunk(out, start, "IDAT", length);
   open_chunk(out, 0, start);
   close_chunk(out, start, "IEND", 0);
@@ -301,7 +314,7 @@ bool PngEncoder::encode(const Framebuffer& fb, const PaletteState& palette, PngR
 
 bool encode_png(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
                 const PngOptions& options, std::vector<std::uint8_t>& out, std::string& error) {
-  if (options.deflater == PngDeflater::libdeflate) {
+  if (options.deflater != PngDeflater::zlib) {
     PngEncoder encoder;
     return encoder.encode(fb, palette, rect, options, out, error);
   }

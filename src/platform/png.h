@@ -14,6 +14,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
+#include "platform/row_deflate.h"
 
 namespace quarmel::platform {
 
@@ -25,10 +26,11 @@ struct PngRect {
 // The page area with the status row above it: columns 1..40, rows 0..24.
 inline constexpr PngRect kPageAreaRect{290, 116, 320, 250};
 
-// Who makes the compressed stream: libdeflate, with the chunks written
-// here (several times faster than zlib on screen pictures, and smaller at
-// the same level), or libpng with zlib.
-enum class PngDeflater { libdeflate, zlib };
+// Who makes the compressed stream: the row deflater (repeats looked for
+// only where screen pictures have them: the fastest by far), libdeflate,
+// both with the chunks written here, or libpng with zlib. The row deflater
+// takes no level.
+enum class PngDeflater { rows, libdeflate, zlib };
 
 struct PngOptions {
   int scale = 1;        // each pixel becomes scale x scale pixels, 1..8
@@ -39,7 +41,7 @@ struct PngOptions {
   // frames).
   int compression = 1;
   int strategy = 0;
-  PngDeflater deflater = PngDeflater::libdeflate;
+  PngDeflater deflater = PngDeflater::rows;
 };
 
 // An encoder that keeps its compressor and its row buffer from one picture
@@ -58,6 +60,7 @@ class PngEncoder {
  private:
   struct Compressor;
   std::unique_ptr<Compressor> compressor_;
+  RowDeflater rows_deflater_;
   std::vector<std::uint8_t> rows_;  // the filtered rows, before compression
 };
 

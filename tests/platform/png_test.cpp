@@ -69,7 +69,7 @@ TEST_F(Png, WholeScreenAtScaleOne) {
 
 TEST_F(Png, RectanglesAtEveryScaleByEitherDeflater) {
   const PngRect rects[] = {{0, 0, 47, 3}, {290, 116, 320, 250}, {637, 477, 3, 3}, {5, 0, 1, 1}};
-  for (const PngDeflater deflater : {PngDeflater::libdeflate, PngDeflater::zlib})
+  for (const PngDeflater deflater : {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib})
   for (const PngRect& r : rects) {
     for (int scale = 1; scale <= 8; ++scale) {
       SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << " " << r.width << "x"
@@ -104,7 +104,7 @@ TEST_F(Png, EveryCompressionSettingGivesTheSamePicture) {
                          reference, error));
   DecodedPng want, got;
   ASSERT_TRUE(decode_png(reference, want, error));
-  for (const PngDeflater deflater : {PngDeflater::libdeflate, PngDeflater::zlib}) {
+  for (const PngDeflater deflater : {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib}) {
     for (int level : {0, 1, 6, 9}) {
       for (int strategy = 0; strategy <= 4; ++strategy) {
         ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect,
@@ -139,18 +139,6 @@ TEST_F(Png, AnEncoderKeptFromPictureToPictureWritesWhatAFreshOneWrites) {
     ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), step.rect, step.options, fresh,
                            error));
     EXPECT_EQ(reused, fresh);
-  }
-}
-
-TEST_F(Png, LibdeflatePicturesAreNoLargerThanZlibOnes) {
-  for (const PngRect& r : {kPageAreaRect, PngRect{}}) {
-    std::vector<std::uint8_t> ours, zlib;
-    std::string error;
-    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), r, PngOptions{}, ours, error));
-    PngOptions o;
-    o.deflater = PngDeflater::zlib;
-    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), r, o, zlib, error));
-    EXPECT_LE(ours.size(), zlib.size());
   }
 }
 

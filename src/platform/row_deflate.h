@@ -1,0 +1,41 @@
+#pragma once
+// A zlib stream made for pictures held row by row: the repeats it looks for
+// are those such pictures have (the row above, the cell above or to the
+// left, a run of one byte), each checked a word at a time, and the whole
+// picture goes out as one block with Huffman codes of its own. Far faster
+// than a general matcher on screen pictures, at about the same size.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quarmel::platform {
+
+// Where a picture's repeats are: the length of one row in bytes, and the
+// distances of a cell to the left and a cell above (0: not looked for).
+struct RowShape {
+  std::size_t stride = 0;
+  std::size_t cell_left = 0;
+  std::size_t cell_above = 0;
+};
+
+// Keeps its token buffer from one picture to the next.
+class RowDeflater {
+ public:
+  // Appends to `out` the zlib stream (header, one deflate block, Adler-32)
+  // of `size` bytes at `data`.
+  void deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
+               std::vector<std::uint8_t>& out);
+
+  // A literal byte (`length` 0) or a repeat of `length` bytes from the
+  // distance numbered `where`.
+  struct Token {
+    std::uint16_t length;
+    std::uint8_t value;  // the literal, or the distance's number
+  };
+
+ private:
+  std::vector<Token> tokens_;
+};
+
+}  // namespace quarmel::platform

@@ -155,9 +155,11 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
   Mailbox mailbox(jobs.size());
   std::atomic<std::size_t> next{0};
   // About eight runs a worker, and no run so long that the reporter waits
-  // behind it: the outcomes are reported in input order.
+  // behind it (the outcomes are reported in input order); runs long
+  // enough that two workers seldom write into one directory at once, as
+  // pages come in directory order.
   const std::size_t batch =
-      std::clamp<std::size_t>(jobs.size() / (8 * static_cast<std::size_t>(workers)), 1, 16);
+      std::clamp<std::size_t>(jobs.size() / (8 * static_cast<std::size_t>(workers)), 1, 64);
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) {
     threads.emplace_back(work, std::cref(jobs), std::cref(settings), make_parents, batch,

@@ -31,16 +31,16 @@ void walk_into(const fs::path& root, const fs::path& relative, std::vector<std::
     errors.push_back({(root / relative).string(), ec.message()});
     return;
   }
-  std::vector<fs::directory_entry> entries;
+  // Each name taken out of its path once, not at every comparison.
+  std::vector<std::pair<std::string, fs::directory_entry>> entries;
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
-    entries.push_back(*it);
+    entries.emplace_back(it->path().filename().string(), *it);
   }
   if (ec) errors.push_back({(root / relative).string(), ec.message()});
   std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
-  for (const auto& entry : entries) {
-    const std::string name = entry.path().filename().string();
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [name, entry] : entries) {
     if (is_skipped_name(name)) continue;
     const fs::path rel = relative / name;
     std::error_code kind_ec;
@@ -72,9 +72,12 @@ std::string entry_identity(const fs::path& path) {
   return (dir / absolute.filename()).string();
 }
 
-std::string lexical_identity(const fs::path& path) {
+// `cwd`: the working directory, asked once for all the pictures (empty
+// when it could not be asked).
+std::string lexical_identity(const fs::path& path, const fs::path& cwd) {
   std::error_code ec;
-  return fs::absolute(path, ec).lexically_normal().string();
+  const fs::path absolute = path.is_absolute() || cwd.empty() ? fs::absolute(path, ec) : cwd / path;
+  return absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -132,11 +135,13 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
     named_names.insert(fs::path(input).filename().string());
   }
   std::map<std::string, std::string> taken;  // picture -> its page
+  std::error_code cwd_ec;
+  const fs::path cwd = fs::current_path(cwd_ec);
   for (auto& [in, out] : wanted) {
     if (named_names.count(fs::path(out).filename().string()) != 0 &&
         named_ids.count(entry_identity(out)) != 0) {
       list.errors.push_back({in, "its picture " + out + " would overwrite an input"});
-    } else if (auto [it, fresh] = taken.emplace(lexical_identity(out), in); !fresh) {
+    } else if (auto [it, fresh] = taken.emplace(lexical_identity(out, cwd), in); !fresh) {
       list.errors.push_back({in, "its picture " + out + " is already that of " + it->second});
     } else {
       list.jobs.push_back({std::move(in), std::move(out)});

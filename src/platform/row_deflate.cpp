@@ -261,6 +261,8 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
     for (int c = 0; c < distances && max >= kMinMatch; ++c) {
       const std::size_t d = distance[static_cast<std::size_t>(c)];
       if (d > pos) continue;
+      // A repeat that differs at the byte after the best one cannot be longer.
+      if (best >= kMinMatch && data[pos + best] != data[pos + best - d]) continue;
       const std::size_t len = match_length(data + pos, data + pos - d, max);
       if (len > best) {
         best = len;

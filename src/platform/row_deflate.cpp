@@ -66,6 +66,13 @@ int distance_slot(std::size_t distance) {
 constexpr std::array<std::uint8_t, kLengthSymbols> kLengthOrder{
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
+// The three bytes at `p` (four are read).
+std::uint32_t load3(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return std::endian::native == std::endian::little ? v & 0xFFFFFFu : v >> 8;
+}
+
 // How many bytes from `a` on equal those from `b` on, up to `max`.
 std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b, std::size_t max) {
   std::size_t n = 0;
@@ -174,30 +181,29 @@ void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
   }
 }
 
-// Bits out, first bit lowest, through a 64-bit accumulator.
+// Bits out, first bit lowest, through a 64-bit accumulator, into a buffer
+// large enough for the worst case.
 class BitWriter {
  public:
-  explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+  explicit BitWriter(std::uint8_t* out) : out_(out) {}
   void put(std::uint32_t bits, int n) {
     acc_ |= static_cast<std::uint64_t>(bits) << count_;
     count_ += n;
     if (count_ >= 32) {
-      const std::uint8_t word[4] = {static_cast<std::uint8_t>(acc_), static_cast<std::uint8_t>(acc_ >> 8),
-                                    static_cast<std::uint8_t>(acc_ >> 16),
-                                    static_cast<std::uint8_t>(acc_ >> 24)};
-      out_.insert(out_.end(), word, word + 4);
+      for (int i = 0; i < 4; ++i) *out_++ = static_cast<std::uint8_t>(acc_ >> (8 * i));
       acc_ >>= 32;
       count_ -= 32;
     }
   }
-  // Out to the last whole byte.
-  void finish() {
-    for (; count_ > 0; count_ -= 8, acc_ >>= 8) out_.push_back(static_cast<std::uint8_t>(acc_));
+  // Out to the last whole byte; returns the end.
+  std::uint8_t* finish() {
+    for (; count_ > 0; count_ -= 8, acc_ >>= 8) *out_++ = static_cast<std::uint8_t>(acc_);
     count_ = 0;
+    return out_;
   }
 
  private:
-  std::vector<std::uint8_t>& out_;
+  std::uint8_t* out_;
   std::uint64_t acc_ = 0;
   int count_ = 0;
 };
@@ -258,9 +264,20 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
     const std::size_t max = std::min(kMaxMatch, size - pos);
     std::size_t best = 0;
     int where = 0;
+    // Which distances repeat at least the first three bytes, found without
+    // a branch each: most bytes of text repeat at none of them.
+    unsigned candidates = (1u << distances) - 1;
+    if (pos + 4 <= size) {
+      candidates = 0;
+      const std::uint32_t here = load3(data + pos);
+      for (int c = 0; c < distances; ++c) {
+        const std::size_t d = distance[static_cast<std::size_t>(c)];
+        candidates |= static_cast<unsigned>(d <= pos && load3(data + pos - d) == here) << c;
+      }
+    }
     for (int c = 0; c < distances && max >= kMinMatch; ++c) {
       const std::size_t d = distance[static_cast<std::size_t>(c)];
-      if (d > pos) continue;
+      if ((candidates >> c & 1u) == 0 || d > pos) continue;
       // A repeat that differs at the byte after the best one cannot be longer.
       if (best >= kMinMatch && data[pos + best] != data[pos + best - d]) continue;
       const std::size_t len = match_length(data + pos, data + pos - d, max);
@@ -312,10 +329,12 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
   canonical_codes(dlen.data(), kDistanceSymbols, dcode.data());
   canonical_codes(clen.data(), kLengthSymbols, ccode.data());
 
-  out.reserve(out.size() + size / 2 + 1024);
-  out.push_back(0x78);  // deflate, 32 KB window
-  out.push_back(0x01);  // fastest, and the header's check
-  BitWriter bits(out);
+  // At most 15 bits a literal, 48 a repeat of three bytes or more, and the
+  // codes' own lengths.
+  bits_.resize(2 * size + 1024);
+  bits_[0] = 0x78;  // deflate, 32 KB window
+  bits_[1] = 0x01;  // fastest, and the header's check
+  BitWriter bits(bits_.data() + 2);
   bits.put(1, 1);  // the last block
   bits.put(2, 2);  // dynamic Huffman codes
   bits.put(static_cast<std::uint32_t>(hlit - 257), 5);
@@ -344,7 +363,7 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
     }
   }
   bits.put(lcode[kEndOfBlock], llen[kEndOfBlock]);
-  bits.finish();
+  out.insert(out.end(), bits_.data(), bits.finish());
   const std::uint32_t adler = libdeflate_adler32(1, data, size);
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(adler >> shift));
 }

@@ -36,6 +36,7 @@ class RowDeflater {
 
  private:
   std::vector<Token> tokens_;
+  std::vector<std::uint8_t> bits_;  // the stream as it is written
 };
 
 }  // namespace quarmel::platform

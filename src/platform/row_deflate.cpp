@@ -255,6 +255,9 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
   for (int c = 0; c < distances; ++c) {
     dslot[static_cast<std::size_t>(c)] = distance_slot(distance[static_cast<std::size_t>(c)]);
   }
+  const unsigned all = (1u << distances) - 1;
+  const std::size_t farthest = distances > 0 ? *std::max_element(distance.begin(), distance.begin() + distances) : size;
+  for (int c = distances; c < 4; ++c) distance[static_cast<std::size_t>(c)] = distance[0];
 
   std::array<std::uint32_t, kLiteralSymbols> lfreq{};
   std::array<std::uint32_t, kDistanceSymbols> dfreq{};
@@ -266,14 +269,16 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
     int where = 0;
     // Which distances repeat at least the first three bytes, found without
     // a branch each: most bytes of text repeat at none of them.
-    unsigned candidates = (1u << distances) - 1;
-    if (pos + 4 <= size) {
-      candidates = 0;
+    unsigned candidates = all;
+    if (pos >= farthest && pos + 4 <= size) {
+      // Four distances always (the missing ones repeat the first), so that
+      // the compiler unrolls the test.
       const std::uint32_t here = load3(data + pos);
-      for (int c = 0; c < distances; ++c) {
-        const std::size_t d = distance[static_cast<std::size_t>(c)];
-        candidates |= static_cast<unsigned>(d <= pos && load3(data + pos - d) == here) << c;
+      candidates = 0;
+      for (std::size_t c = 0; c < 4; ++c) {
+        candidates |= static_cast<unsigned>(load3(data + pos - distance[c]) == here) << c;
       }
+      candidates &= all;
     }
     for (int c = 0; c < distances && max >= kMinMatch; ++c) {
       const std::size_t d = distance[static_cast<std::size_t>(c)];
@@ -346,6 +351,18 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
     bits.put(ccode[r.symbol], clen[r.symbol]);
     if (r.symbol >= 16) bits.put(r.extra, kRunExtra[r.symbol - 16]);
   }
+  // Each distance's code with its extra bits, made once: the distances are
+  // the same for the whole picture.
+  std::array<std::uint32_t, 4> dbits{};
+  std::array<int, 4> dcount{};
+  for (int c = 0; c < distances; ++c) {
+    const auto ds = static_cast<std::size_t>(dslot[static_cast<std::size_t>(c)]);
+    const Code& dc = kDistanceCodes[ds];
+    dbits[static_cast<std::size_t>(c)] =
+        dcode[ds] | static_cast<std::uint32_t>(distance[static_cast<std::size_t>(c)] - dc.base)
+                        << dlen[ds];
+    dcount[static_cast<std::size_t>(c)] = dlen[ds] + dc.extra;
+  }
   for (const Token& t : tokens_) {
     if (t.length == 0) {
       bits.put(lcode[t.value], llen[t.value]);
@@ -353,14 +370,9 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
     }
     const std::size_t ls = kLengthSlot[t.length];
     const Code& lc = kLengthCodes[ls];
-    bits.put(lcode[257 + ls], llen[257 + ls]);
-    if (lc.extra != 0) bits.put(t.length - lc.base, lc.extra);
-    const auto ds = static_cast<std::size_t>(dslot[t.value]);
-    const Code& dc = kDistanceCodes[ds];
-    bits.put(dcode[ds], dlen[ds]);
-    if (dc.extra != 0) {
-      bits.put(static_cast<std::uint32_t>(distance[t.value] - dc.base), dc.extra);
-    }
+    bits.put(lcode[257 + ls] | static_cast<std::uint32_t>(t.length - lc.base) << llen[257 + ls],
+             llen[257 + ls] + lc.extra);
+    bits.put(dbits[t.value], dcount[t.value]);
   }
   bits.put(lcode[kEndOfBlock], llen[kEndOfBlock]);
   out.insert(out.end(), bits_.data(), bits.finish());

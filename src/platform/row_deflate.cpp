@@ -96,68 +96,58 @@ std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b, std::size
 // while a code comes out too long, the counts are halved (none to zero)
 // and it is built again. With fewer than two symbols in use, two get codes
 // of one bit, so that the code is complete.
-void huffman_lengths(const std::uint32_t* freq, int n, int limit, std::uint8_t* lengths) {
+void huffman_lengths(const std::uint32_t* freq, std::size_t n, int limit, std::uint8_t* lengths) {
   std::fill(lengths, lengths + n, std::uint8_t{0});
-  std::array<std::uint32_t, kLiteralSymbols> count{};
-  std::array<int, kLiteralSymbols> symbol{};
-  int used = 0;
-  for (int s = 0; s < n; ++s) {
-    if (freq[s] != 0) symbol[static_cast<std::size_t>(used++)] = s;
+  std::array<std::size_t, kLiteralSymbols> symbol{};
+  std::size_t used = 0;
+  for (std::size_t s = 0; s < n; ++s) {
+    if (freq[s] != 0) symbol[used++] = s;
   }
   if (used < 2) {
-    const int first = used == 1 ? symbol[0] : 0;
+    const std::size_t first = used == 1 ? symbol[0] : 0;
     lengths[first] = 1;
     lengths[first == 0 ? 1 : 0] = 1;
     return;
   }
-  for (int u = 0; u < used; ++u) {
-    count[static_cast<std::size_t>(u)] = freq[symbol[static_cast<std::size_t>(u)]];
-  }
+  std::array<std::uint32_t, kLiteralSymbols> count{};
+  for (std::size_t u = 0; u < used; ++u) count[u] = freq[symbol[u]];
   std::array<std::uint32_t, 2 * kLiteralSymbols> weight{};
-  std::array<int, 2 * kLiteralSymbols> parent{}, depth{};
-  std::array<int, kLiteralSymbols> order{};
+  std::array<std::size_t, 2 * kLiteralSymbols> parent{};
+  std::array<int, 2 * kLiteralSymbols> depth{};
+  std::array<std::size_t, kLiteralSymbols> order{};
   for (;;) {
-    for (int u = 0; u < used; ++u) order[static_cast<std::size_t>(u)] = u;
-    std::sort(order.begin(), order.begin() + used, [&](int a, int b) {
-      return count[static_cast<std::size_t>(a)] < count[static_cast<std::size_t>(b)];
-    });
-    for (int u = 0; u < used; ++u) {
-      weight[static_cast<std::size_t>(u)] = count[static_cast<std::size_t>(order[static_cast<std::size_t>(u)])];
-    }
+    for (std::size_t u = 0; u < used; ++u) order[u] = u;
+    std::sort(order.begin(), order.begin() + static_cast<long>(used),
+              [&](std::size_t a, std::size_t b) { return count[a] < count[b]; });
+    for (std::size_t u = 0; u < used; ++u) weight[u] = count[order[u]];
     // Leaves in [0, used) by weight; inner nodes made in [used, next) in
     // the order of their weights, so the two rarest are always at a front.
-    int leaf = 0, inner = used, next = used;
+    std::size_t leaf = 0, inner = used, next = used;
     const auto take = [&] {
-      if (leaf < used && (inner >= next || weight[static_cast<std::size_t>(leaf)] <=
-                                               weight[static_cast<std::size_t>(inner)])) {
-        return leaf++;
-      }
+      if (leaf < used && (inner >= next || weight[leaf] <= weight[inner])) return leaf++;
       return inner++;
     };
     while (next < 2 * used - 1) {
-      const int a = take(), b = take();
-      weight[static_cast<std::size_t>(next)] =
-          weight[static_cast<std::size_t>(a)] + weight[static_cast<std::size_t>(b)];
-      parent[static_cast<std::size_t>(a)] = parent[static_cast<std::size_t>(b)] = next;
+      const std::size_t a = take(), b = take();
+      weight[next] = weight[a] + weight[b];
+      parent[a] = parent[b] = next;
       ++next;
     }
-    const int root = next - 1;
-    depth[static_cast<std::size_t>(root)] = 0;
+    // Every node's parent comes after it: depths from the root down.
+    const std::size_t root = next - 1;
+    depth[root] = 0;
     int longest = 0;
-    for (int i = root - 1; i >= 0; --i) {
-      depth[static_cast<std::size_t>(i)] = depth[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])] + 1;
-      if (i < used) longest = std::max(longest, depth[static_cast<std::size_t>(i)]);
+    for (std::size_t i = root; i-- > 0;) {
+      depth[i] = depth[parent[i]] + 1;
+      if (i < used) longest = std::max(longest, depth[i]);
     }
     if (longest <= limit) {
-      for (int u = 0; u < used; ++u) {
-        const int s = symbol[static_cast<std::size_t>(order[static_cast<std::size_t>(u)])];
-        lengths[s] = static_cast<std::uint8_t>(depth[static_cast<std::size_t>(u)]);
+      for (std::size_t u = 0; u < used; ++u) {
+        lengths[symbol[order[u]]] = static_cast<std::uint8_t>(depth[u]);
       }
       return;
     }
-    for (int u = 0; u < used; ++u) {
-      count[static_cast<std::size_t>(u)] = (count[static_cast<std::size_t>(u)] >> 1) | 1;
-    }
+    for (std::size_t u = 0; u < used; ++u) count[u] = (count[u] >> 1) | 1;
   }
 }
 
@@ -237,102 +227,133 @@ void run_length_code(const std::uint8_t* lengths, int n, std::vector<LengthRun>&
   }
 }
 
+// The distances a picture is searched at, the row above first: most
+// repeats are there. Always four entries (a missing one repeats the first),
+// so that the test of all four unrolls; `count` are real.
+struct Distances {
+  std::array<std::size_t, 4> at{};
+  std::array<int, 4> slot{};  // their distance codes
+  int count = 0;
+  unsigned all = 0;            // a bit for each real one
+  std::size_t farthest = 0;
+
+  explicit Distances(const RowShape& shape) {
+    for (const std::size_t d : {shape.stride, std::size_t{1}, shape.cell_left, shape.cell_above}) {
+      if (d == 0 || d > kWindow || std::find(at.begin(), at.begin() + count, d) != at.begin() + count) {
+        continue;
+      }
+      slot[count] = distance_slot(d);
+      at[count++] = d;
+      farthest = std::max(farthest, d);
+    }
+    all = (1u << count) - 1;
+    for (int c = count; c < 4; ++c) at[c] = at[0];
+  }
+};
+
+// The longest repeat at `pos`, among the distances; `where` is its number.
+std::size_t longest_repeat(const std::uint8_t* data, std::size_t size, std::size_t pos,
+                           const Distances& ds, int& where) {
+  const std::size_t max = std::min(kMaxMatch, size - pos);
+  if (max < kMinMatch) return 0;
+  // Which distances repeat at least the first three bytes, found without a
+  // branch each: most bytes of text repeat at none of them.
+  unsigned candidates = ds.all;
+  if (pos >= ds.farthest && pos + 4 <= size) {
+    const std::uint32_t here = load3(data + pos);
+    candidates = 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+      candidates |= static_cast<unsigned>(load3(data + pos - ds.at[c]) == here) << c;
+    }
+    candidates &= ds.all;
+  }
+  std::size_t best = 0;
+  for (int c = 0; c < ds.count; ++c) {
+    const std::size_t d = ds.at[c];
+    if ((candidates >> c & 1u) == 0 || d > pos) continue;
+    // A repeat that differs at the byte after the best one cannot be longer.
+    if (best >= kMinMatch && data[pos + best] != data[pos + best - d]) continue;
+    const std::size_t len = match_length(data + pos, data + pos - d, max);
+    if (len > best) {
+      best = len;
+      where = c;
+      if (len == max) break;
+    }
+  }
+  return best;
+}
+
+// A Huffman code: each symbol's length and its bits as sent.
+template <std::size_t N>
+struct HuffmanCode {
+  std::array<std::uint8_t, N> length{};
+  std::array<std::uint16_t, N> bits{};
+
+  HuffmanCode(const std::array<std::uint32_t, N>& freq, int limit) {
+    huffman_lengths(freq.data(), N, limit, length.data());
+    canonical_codes(length.data(), static_cast<int>(N), bits.data());
+  }
+  void put(BitWriter& out, std::size_t symbol) const { out.put(bits[symbol], length[symbol]); }
+};
+
+// The block's head: its kind, then the lengths of the literal and distance
+// codes, run-length coded and sent in a code of their own.
+void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
+                 const HuffmanCode<kDistanceSymbols>& distances) {
+  int hlit = kLiteralSymbols, hdist = kDistanceSymbols;
+  while (hlit > 257 && literals.length[hlit - 1] == 0) --hlit;
+  while (hdist > 1 && distances.length[hdist - 1] == 0) --hdist;
+  // Literal and distance lengths are sent as one sequence.
+  std::array<std::uint8_t, kLiteralSymbols + kDistanceSymbols> lengths{};
+  std::copy_n(literals.length.begin(), hlit, lengths.begin());
+  std::copy_n(distances.length.begin(), hdist, lengths.begin() + hlit);
+  std::vector<LengthRun> runs;
+  runs.reserve(lengths.size());
+  run_length_code(lengths.data(), hlit + hdist, runs);
+  std::array<std::uint32_t, kLengthSymbols> freq{};
+  for (const LengthRun& r : runs) ++freq[r.symbol];
+  const HuffmanCode<kLengthSymbols> code(freq, 7);
+  int hclen = kLengthSymbols;
+  while (hclen > 4 && code.length[kLengthOrder[hclen - 1]] == 0) --hclen;
+
+  out.put(1, 1);  // the last block
+  out.put(2, 2);  // dynamic Huffman codes
+  out.put(static_cast<std::uint32_t>(hlit - 257), 5);
+  out.put(static_cast<std::uint32_t>(hdist - 1), 5);
+  out.put(static_cast<std::uint32_t>(hclen - 4), 4);
+  for (int i = 0; i < hclen; ++i) out.put(code.length[kLengthOrder[i]], 3);
+  static constexpr int kRunExtra[3] = {2, 3, 7};
+  for (const LengthRun& r : runs) {
+    code.put(out, r.symbol);
+    if (r.symbol >= 16) out.put(r.extra, kRunExtra[r.symbol - 16]);
+  }
+}
+
 }  // namespace
 
 void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
                           std::vector<std::uint8_t>& out) {
-  // The distances looked at, the row above first: most repeats are there.
-  std::array<std::size_t, 4> distance{};
-  int distances = 0;
-  for (const std::size_t d : {shape.stride, std::size_t{1}, shape.cell_left, shape.cell_above}) {
-    if (d == 0 || d > kWindow) continue;
-    if (std::find(distance.begin(), distance.begin() + distances, d) != distance.begin() + distances) {
-      continue;
-    }
-    distance[static_cast<std::size_t>(distances++)] = d;
-  }
-  std::array<int, 4> dslot{};
-  for (int c = 0; c < distances; ++c) {
-    dslot[static_cast<std::size_t>(c)] = distance_slot(distance[static_cast<std::size_t>(c)]);
-  }
-  const unsigned all = (1u << distances) - 1;
-  const std::size_t farthest = distances > 0 ? *std::max_element(distance.begin(), distance.begin() + distances) : size;
-  for (int c = distances; c < 4; ++c) distance[static_cast<std::size_t>(c)] = distance[0];
-
+  const Distances ds(shape);
   std::array<std::uint32_t, kLiteralSymbols> lfreq{};
   std::array<std::uint32_t, kDistanceSymbols> dfreq{};
   tokens_.clear();
   tokens_.reserve(size);
   for (std::size_t pos = 0; pos < size;) {
-    const std::size_t max = std::min(kMaxMatch, size - pos);
-    std::size_t best = 0;
     int where = 0;
-    // Which distances repeat at least the first three bytes, found without
-    // a branch each: most bytes of text repeat at none of them.
-    unsigned candidates = all;
-    if (pos >= farthest && pos + 4 <= size) {
-      // Four distances always (the missing ones repeat the first), so that
-      // the compiler unrolls the test.
-      const std::uint32_t here = load3(data + pos);
-      candidates = 0;
-      for (std::size_t c = 0; c < 4; ++c) {
-        candidates |= static_cast<unsigned>(load3(data + pos - distance[c]) == here) << c;
-      }
-      candidates &= all;
-    }
-    for (int c = 0; c < distances && max >= kMinMatch; ++c) {
-      const std::size_t d = distance[static_cast<std::size_t>(c)];
-      if ((candidates >> c & 1u) == 0 || d > pos) continue;
-      // A repeat that differs at the byte after the best one cannot be longer.
-      if (best >= kMinMatch && data[pos + best] != data[pos + best - d]) continue;
-      const std::size_t len = match_length(data + pos, data + pos - d, max);
-      if (len > best) {
-        best = len;
-        where = c;
-        if (len == max) break;
-      }
-    }
-    if (best >= kMinMatch) {
-      tokens_.push_back({static_cast<std::uint16_t>(best), static_cast<std::uint8_t>(where)});
-      ++lfreq[257 + static_cast<std::size_t>(kLengthSlot[best])];
-      ++dfreq[static_cast<std::size_t>(dslot[static_cast<std::size_t>(where)])];
-      pos += best;
+    const std::size_t len = longest_repeat(data, size, pos, ds, where);
+    if (len >= kMinMatch) {
+      tokens_.push_back({static_cast<std::uint16_t>(len), static_cast<std::uint8_t>(where)});
+      ++lfreq[257 + kLengthSlot[len]];
+      ++dfreq[static_cast<std::size_t>(ds.slot[where])];
+      pos += len;
     } else {
       tokens_.push_back({0, data[pos]});
-      ++lfreq[data[pos]];
-      ++pos;
+      ++lfreq[data[pos++]];
     }
   }
   lfreq[kEndOfBlock] = 1;
-
-  std::array<std::uint8_t, kLiteralSymbols> literal_lengths{};
-  std::uint8_t* llen = literal_lengths.data();
-  huffman_lengths(lfreq.data(), kLiteralSymbols, 15, llen);
-  std::array<std::uint8_t, kDistanceSymbols> dlen{};
-  huffman_lengths(dfreq.data(), kDistanceSymbols, 15, dlen.data());
-  int hlit = kLiteralSymbols, hdist = kDistanceSymbols;
-  while (hlit > 257 && llen[hlit - 1] == 0) --hlit;
-  while (hdist > 1 && dlen[static_cast<std::size_t>(hdist) - 1] == 0) --hdist;
-  // Literal and distance lengths are sent as one sequence.
-  std::array<std::uint8_t, kLiteralSymbols + kDistanceSymbols> lengths{};
-  std::copy_n(literal_lengths.begin(), hlit, lengths.begin());
-  std::copy_n(dlen.begin(), hdist, lengths.begin() + hlit);
-  std::vector<LengthRun> runs;
-  runs.reserve(static_cast<std::size_t>(hlit + hdist));
-  run_length_code(lengths.data(), hlit + hdist, runs);
-  std::array<std::uint32_t, kLengthSymbols> cfreq{};
-  for (const LengthRun& r : runs) ++cfreq[r.symbol];
-  std::array<std::uint8_t, kLengthSymbols> clen{};
-  huffman_lengths(cfreq.data(), kLengthSymbols, 7, clen.data());
-  int hclen = kLengthSymbols;
-  while (hclen > 4 && clen[kLengthOrder[static_cast<std::size_t>(hclen) - 1]] == 0) --hclen;
-
-  std::array<std::uint16_t, kLiteralSymbols> lcode{};
-  std::array<std::uint16_t, kDistanceSymbols> dcode{};
-  std::array<std::uint16_t, kLengthSymbols> ccode{};
-  canonical_codes(llen, kLiteralSymbols, lcode.data());
-  canonical_codes(dlen.data(), kDistanceSymbols, dcode.data());
-  canonical_codes(clen.data(), kLengthSymbols, ccode.data());
+  const HuffmanCode<kLiteralSymbols> literals(lfreq, 15);
+  const HuffmanCode<kDistanceSymbols> distances(dfreq, 15);
 
   // At most 15 bits a literal, 48 a repeat of three bytes or more, and the
   // codes' own lengths.
@@ -340,44 +361,36 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
   bits_[0] = 0x78;  // deflate, 32 KB window
   bits_[1] = 0x01;  // fastest, and the header's check
   BitWriter bits(bits_.data() + 2);
-  bits.put(1, 1);  // the last block
-  bits.put(2, 2);  // dynamic Huffman codes
-  bits.put(static_cast<std::uint32_t>(hlit - 257), 5);
-  bits.put(static_cast<std::uint32_t>(hdist - 1), 5);
-  bits.put(static_cast<std::uint32_t>(hclen - 4), 4);
-  for (int i = 0; i < hclen; ++i) bits.put(clen[kLengthOrder[static_cast<std::size_t>(i)]], 3);
-  static constexpr int kRunExtra[3] = {2, 3, 7};
-  for (const LengthRun& r : runs) {
-    bits.put(ccode[r.symbol], clen[r.symbol]);
-    if (r.symbol >= 16) bits.put(r.extra, kRunExtra[r.symbol - 16]);
-  }
+  write_codes(bits, literals, distances);
   // Each distance's code with its extra bits, made once: the distances are
   // the same for the whole picture.
   std::array<std::uint32_t, 4> dbits{};
   std::array<int, 4> dcount{};
-  for (int c = 0; c < distances; ++c) {
-    const auto ds = static_cast<std::size_t>(dslot[static_cast<std::size_t>(c)]);
-    const Code& dc = kDistanceCodes[ds];
-    dbits[static_cast<std::size_t>(c)] =
-        dcode[ds] | static_cast<std::uint32_t>(distance[static_cast<std::size_t>(c)] - dc.base)
-                        << dlen[ds];
-    dcount[static_cast<std::size_t>(c)] = dlen[ds] + dc.extra;
+  for (int c = 0; c < ds.count; ++c) {
+    const auto slot = static_cast<std::size_t>(ds.slot[c]);
+    const Code& dc = kDistanceCodes[slot];
+    dbits[c] = distances.bits[slot] | static_cast<std::uint32_t>(ds.at[c] - dc.base)
+                                          << distances.length[slot];
+    dcount[c] = distances.length[slot] + dc.extra;
   }
   for (const Token& t : tokens_) {
     if (t.length == 0) {
-      bits.put(lcode[t.value], llen[t.value]);
+      literals.put(bits, t.value);
       continue;
     }
     const std::size_t ls = kLengthSlot[t.length];
     const Code& lc = kLengthCodes[ls];
-    bits.put(lcode[257 + ls] | static_cast<std::uint32_t>(t.length - lc.base) << llen[257 + ls],
-             llen[257 + ls] + lc.extra);
+    bits.put(literals.bits[257 + ls] | static_cast<std::uint32_t>(t.length - lc.base)
+                                           << literals.length[257 + ls],
+             literals.length[257 + ls] + lc.extra);
     bits.put(dbits[t.value], dcount[t.value]);
   }
-  bits.put(lcode[kEndOfBlock], llen[kEndOfBlock]);
+  literals.put(bits, kEndOfBlock);
   out.insert(out.end(), bits_.data(), bits.finish());
   const std::uint32_t adler = libdeflate_adler32(1, data, size);
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(adler >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(adler >> shift));
+  }
 }
 
 }  // namespace quarmel::platform

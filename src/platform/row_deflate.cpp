@@ -1,9 +1,9 @@
-// Deflate with one block of dynamic Huffman codes, in a zlib frame.
+// Deflate in blocks of dynamic Huffman codes, in a zlib frame.
 //
 // The matcher tries, at each byte, only the few distances a screen picture
 // repeats itself at, and takes the longest repeat; what none of them
-// repeats goes out as a literal. The counts of the symbols give the codes,
-// which are sent at the head of the block, themselves run-length coded.
+// repeats goes out as a literal. The counts of a block's symbols give its
+// codes, which are sent at its head, themselves run-length coded.
 
 #include "platform/row_deflate.h"
 
@@ -19,6 +19,7 @@ namespace quarmel::platform {
 namespace {
 
 constexpr std::size_t kMinMatch = 3, kMaxMatch = 258, kWindow = 32768;
+constexpr std::size_t kBlockBytes = 1 << 16;  // of the picture, in one block
 constexpr int kLiteralSymbols = 286, kDistanceSymbols = 30, kLengthSymbols = 19;
 constexpr int kEndOfBlock = 256;
 
@@ -185,11 +186,16 @@ class BitWriter {
       count_ -= 32;
     }
   }
-  // Out to the last whole byte; returns the end.
-  std::uint8_t* finish() {
+  // Out to the last whole byte.
+  void finish() {
     for (; count_ > 0; count_ -= 8, acc_ >>= 8) *out_++ = static_cast<std::uint8_t>(acc_);
     count_ = 0;
-    return out_;
+  }
+  // Moves the whole bytes written so far from `start` on to the end of
+  // `to`, and goes on writing at `start`.
+  void drain(std::uint8_t* start, std::vector<std::uint8_t>& to) {
+    to.insert(to.end(), start, out_);
+    out_ = start;
   }
 
  private:
@@ -299,7 +305,7 @@ struct HuffmanCode {
 // The block's head: its kind, then the lengths of the literal and distance
 // codes, run-length coded and sent in a code of their own.
 void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
-                 const HuffmanCode<kDistanceSymbols>& distances) {
+                 const HuffmanCode<kDistanceSymbols>& distances, bool last) {
   int hlit = kLiteralSymbols, hdist = kDistanceSymbols;
   while (hlit > 257 && literals.length[hlit - 1] == 0) --hlit;
   while (hdist > 1 && distances.length[hdist - 1] == 0) --hdist;
@@ -316,7 +322,7 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
   int hclen = kLengthSymbols;
   while (hclen > 4 && code.length[kLengthOrder[hclen - 1]] == 0) --hclen;
 
-  out.put(1, 1);  // the last block
+  out.put(last ? 1 : 0, 1);  // whether this is the last block
   out.put(2, 2);  // dynamic Huffman codes
   out.put(static_cast<std::uint32_t>(hlit - 257), 5);
   out.put(static_cast<std::uint32_t>(hdist - 1), 5);
@@ -329,39 +335,31 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
   }
 }
 
-}  // namespace
-
-void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
-                          std::vector<std::uint8_t>& out) {
-  const Distances ds(shape);
+// One block of the bytes [begin, end) of `data`, the last one if `last`:
+// its repeats and literals, the codes made from their counts, and the
+// symbols in those codes.
+void write_block(const std::uint8_t* data, std::size_t begin, std::size_t end, bool last,
+                 const Distances& ds, std::vector<RowDeflater::Token>& tokens, BitWriter& bits) {
   std::array<std::uint32_t, kLiteralSymbols> lfreq{};
   std::array<std::uint32_t, kDistanceSymbols> dfreq{};
-  tokens_.clear();
-  tokens_.reserve(size);
-  for (std::size_t pos = 0; pos < size;) {
+  tokens.clear();
+  for (std::size_t pos = begin; pos < end;) {
     int where = 0;
-    const std::size_t len = longest_repeat(data, size, pos, ds, where);
+    const std::size_t len = longest_repeat(data, end, pos, ds, where);
     if (len >= kMinMatch) {
-      tokens_.push_back({static_cast<std::uint16_t>(len), static_cast<std::uint8_t>(where)});
+      tokens.push_back({static_cast<std::uint16_t>(len), static_cast<std::uint8_t>(where)});
       ++lfreq[257 + kLengthSlot[len]];
       ++dfreq[static_cast<std::size_t>(ds.slot[where])];
       pos += len;
     } else {
-      tokens_.push_back({0, data[pos]});
+      tokens.push_back({0, data[pos]});
       ++lfreq[data[pos++]];
     }
   }
   lfreq[kEndOfBlock] = 1;
   const HuffmanCode<kLiteralSymbols> literals(lfreq, 15);
   const HuffmanCode<kDistanceSymbols> distances(dfreq, 15);
-
-  // At most 15 bits a literal, 48 a repeat of three bytes or more, and the
-  // codes' own lengths.
-  bits_.resize(2 * size + 1024);
-  bits_[0] = 0x78;  // deflate, 32 KB window
-  bits_[1] = 0x01;  // fastest, and the header's check
-  BitWriter bits(bits_.data() + 2);
-  write_codes(bits, literals, distances);
+  write_codes(bits, literals, distances, last);
   // Each distance's code with its extra bits, made once: the distances are
   // the same for the whole picture.
   std::array<std::uint32_t, 4> dbits{};
@@ -373,7 +371,7 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
                                           << distances.length[slot];
     dcount[c] = distances.length[slot] + dc.extra;
   }
-  for (const Token& t : tokens_) {
+  for (const RowDeflater::Token& t : tokens) {
     if (t.length == 0) {
       literals.put(bits, t.value);
       continue;
@@ -386,7 +384,30 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
     bits.put(dbits[t.value], dcount[t.value]);
   }
   literals.put(bits, kEndOfBlock);
-  out.insert(out.end(), bits_.data(), bits.finish());
+}
+
+}  // namespace
+
+void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
+                          std::vector<std::uint8_t>& out) {
+  const Distances ds(shape);
+  out.push_back(0x78);  // deflate, 32 KB window
+  out.push_back(0x01);  // fastest, and the header's check
+  // Blocks of a bounded size, so that the tokens and the bits of one block
+  // are all that is held, however large the picture: at most 15 bits a
+  // literal, 48 a repeat of three bytes or more, and the codes' own lengths.
+  tokens_.reserve(kBlockBytes);
+  bits_.resize(2 * kBlockBytes + 1024);
+  BitWriter bits(bits_.data());
+  std::size_t begin = 0;
+  do {
+    const std::size_t end = std::min(size, begin + kBlockBytes);
+    write_block(data, begin, end, end == size, ds, tokens_, bits);
+    bits.drain(bits_.data(), out);
+    begin = end;
+  } while (begin < size);
+  bits.finish();
+  bits.drain(bits_.data(), out);
   const std::uint32_t adler = libdeflate_adler32(1, data, size);
   for (int shift = 24; shift >= 0; shift -= 8) {
     out.push_back(static_cast<std::uint8_t>(adler >> shift));

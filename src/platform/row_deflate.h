@@ -1,9 +1,9 @@
 #pragma once
 // A zlib stream made for pictures held row by row: the repeats it looks for
 // are those such pictures have (the row above, the cell above or to the
-// left, a run of one byte), each checked a word at a time, and the whole
-// picture goes out as one block with Huffman codes of its own. Far faster
-// than a general matcher on screen pictures, at about the same size.
+// left, a run of one byte), each checked a word at a time, and each 64 KB
+// of the picture goes out as one block with Huffman codes of its own. Far
+// faster than a general matcher on screen pictures, and no larger.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,8 @@ struct RowShape {
 // Keeps its token buffer from one picture to the next.
 class RowDeflater {
  public:
-  // Appends to `out` the zlib stream (header, one deflate block, Adler-32)
-  // of `size` bytes at `data`.
+  // Appends to `out` the zlib stream (header, deflate blocks, Adler-32) of
+  // `size` bytes at `data`.
   void deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
                std::vector<std::uint8_t>& out);
 
@@ -35,8 +35,8 @@ class RowDeflater {
   };
 
  private:
-  std::vector<Token> tokens_;
-  std::vector<std::uint8_t> bits_;  // the stream as it is written
+  std::vector<Token> tokens_;       // of one block
+  std::vector<std::uint8_t> bits_;  // one block's stream as it is written
 };
 
 }  // namespace quarmel::platform

@@ -272,6 +272,7 @@ std::size_t longest_repeat(const std::uint8_t* data, std::size_t size, std::size
       candidates |= static_cast<unsigned>(load3(data + pos - ds.at[c]) == here) << c;
     }
     candidates &= ds.all;
+    if (candidates == 0) return 0;
   }
   std::size_t best = 0;
   for (int c = 0; c < ds.count; ++c) {

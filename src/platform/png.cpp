@@ -1,5 +1,5 @@
-// PNG encoding of the screen, through libdeflate or libpng, and decoding,
-// through libpng.
+// PNG encoding of the screen, through the row deflater, libdeflate or
+// libpng, and decoding, through libpng.
 //
 // libpng reports errors by longjmp: every C++ object that lives across the
 // jump is made before setjmp, and between setjmp and the end only libpng
@@ -203,8 +203,16 @@ void put32(std::uint8_t* p, std::uint32_t v) {
   p[3] = static_cast<std::uint8_t>(v);
 }
 
-// Appends a chunk of `type` whose `length` data bytes follow at the end of
-// `out`, space for which is already there: length, type, data, CRC.
+// Makes room at the end of `out` for a chunk of `length` data bytes and
+// sets `start` to where the chunk begins; returns where its data goes.
+std::size_t open_chunk(std::vector<std::uint8_t>& out, std::size_t length, std::size_t& start) {
+  start = out.size();
+  out.resize(start + 12 + length);
+  return start + 8;
+}
+
+// Fills in the length, the type and the CRC of the chunk at `start`, whose
+// `length` data bytes are in place.
 void close_chunk(std::vector<std::uint8_t>& out, std::size_t start, const char* type,
                  std::size_t length) {
   put32(&out[start], static_cast<std::uint32_t>(length));
@@ -213,12 +221,43 @@ void close_chunk(std::vector<std::uint8_t>& out, std::size_t start, const char* 
   put32(&out[start + 8 + length], crc);
 }
 
-// Makes room at the end of `out` for a chunk of `length` data bytes;
-// returns where its data starts.
-std::size_t open_chunk(std::vector<std::uint8_t>& out, std::size_t length, std::size_t& start) {
-  start = out.size();
-  out.resize(start + 12 + length);
-  return start + 8;
+// The signature, the header and the palette of an indexed picture of 4 bits
+// a pixel.
+void write_head(std::uint32_t width, std::uint32_t height, const PaletteState& palette,
+                std::vector<std::uint8_t>& out) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.assign(kSignature, kSignature + 8);
+  std::size_t start = 0;
+  std::uint8_t* ihdr = &out[open_chunk(out, 13, start)];
+  put32(ihdr, width);
+  put32(ihdr + 4, height);
+  ihdr[8] = 4;  // bits a pixel
+  ihdr[9] = 3;  // indexed colour
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
+  close_chunk(out, start, "IHDR", 13);
+  std::uint8_t* plte = &out[open_chunk(out, 48, start)];
+  for (int i = 0; i < 16; ++i) {
+    const auto rgb = palette.rgb8(i);
+    std::memcpy(plte + 3 * i, rgb.data(), 3);
+  }
+  close_chunk(out, start, "PLTE", 48);
+}
+
+// The image data as the deflater takes it: each row its filter byte (none)
+// and its packed pixels, repeated `scale` times. Returns the row length.
+std::size_t pack_image(const Framebuffer& fb, PngRect rect, int scale,
+                       std::vector<std::uint8_t>& rows) {
+  const auto width = static_cast<std::size_t>(rect.width * scale);
+  const std::size_t stride = 1 + (width + 1) / 2;
+  rows.resize(stride * static_cast<std::size_t>(rect.height * scale));
+  std::uint8_t* row = rows.data();
+  for (int y = 0; y < rect.height; ++y) {
+    row[0] = 0;
+    pack_row(&fb.pixels[Framebuffer::index(rect.left, rect.top + y)], rect.width, scale, row + 1);
+    for (int k = 1; k < scale; ++k) std::memcpy(row + k * stride, row, stride);
+    row += stride * static_cast<std::size_t>(scale);
+  }
+  return stride;
 }
 
 }  // namespace
@@ -249,59 +288,29 @@ bool PngEncoder::encode(const Framebuffer& fb, const PaletteState& palette, PngR
   }
   out.clear();
   if (!check(rect, options, error)) return false;
-  libdeflate_compressor* c =
-      options.deflater == PngDeflater::libdeflate ? compressor_->at(options.compression) : nullptr;
-  if (c == nullptr && options.deflater == PngDeflater::libdeflate) {
-    error = "PNG encoder cannot start";
-    return false;
-  }
-  // The image data: each row its filter byte (none) and its packed pixels,
-  // repeated `scale` times.
-  const auto width = static_cast<std::uint32_t>(rect.width * options.scale);
-  const auto height = static_cast<std::uint32_t>(rect.height * options.scale);
-  const std::size_t stride = 1 + (static_cast<std::size_t>(width) + 1) / 2;
-  rows_.resize(stride * height);
-  std::uint8_t* row = rows_.data();
-  for (int y = 0; y < rect.height; ++y) {
-    row[0] = 0;
-    pack_row(&fb.pixels[Framebuffer::index(rect.left, rect.top + y)], rect.width, options.scale,
-             row + 1);
-    for (int k = 1; k < options.scale; ++k) std::memcpy(row + k * stride, row, stride);
-    row += stride * static_cast<std::size_t>(options.scale);
-  }
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  out.assign(kSignature, kSignature + 8);
-  std::size_t start = 0;
-  std::uint8_t* ihdr = &out[open_chunk(out, 13, start)];
-  put32(ihdr, width);
-  put32(ihdr + 4, height);
-  ihdr[8] = 4;   // bits a pixel
-  ihdr[9] = 3;   // indexed colour
-  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
-  close_chunk(out, start, "IHDR", 13);
-  std::uint8_t* plte = &out[open_chunk(out, 48, start)];
-  for (int i = 0; i < 16; ++i) {
-    const auto rgb = palette.rgb8(i);
-    std::memcpy(plte + 3 * i, rgb.data(), 3);
-  }
-  close_chunk(out, start, "PLTE", 48);
-  std::size_t length = 0;
+  const std::size_t stride = pack_image(fb, rect, options.scale, rows_);
+  write_head(static_cast<std::uint32_t>(rect.width * options.scale),
+             static_cast<std::uint32_t>(rect.height * options.scale), palette, out);
+  std::size_t start = 0, length = 0;
   if (options.deflater == PngDeflater::rows) {
     // A cell is 8 x 10 pixels, 4 bytes wide at scale 1.
     const auto scale = static_cast<std::size_t>(options.scale);
-    const RowShape shape{stride, 4 * scale, 10 * scale * stride};
     start = out.size();
     out.resize(start + 8);
+    const RowShape shape{stride, 4 * scale, 10 * scale * stride};
     rows_deflater_.deflate(rows_.data(), rows_.size(), shape, out);
     length = out.size() - start - 8;
     out.resize(out.size() + 4);
   } else {
-    const std::size_t bound = libdeflate_zlib_compress_bound(c, rows_.size());
+    libdeflate_compressor* c = compressor_->at(options.compression);
+    const std::size_t bound = c != nullptr ? libdeflate_zlib_compress_bound(c, rows_.size()) : 0;
     const std::size_t data = open_chunk(out, bound, start);
-    length = libdeflate_zlib_compress(c, rows_.data(), rows_.size(), &out[data], bound);
+    if (c != nullptr) {
+      length = libdeflate_zlib_compress(c, rows_.data(), rows_.size(), &out[data], bound);
+    }
     if (length == 0) {
       out.clear();
-      error = "PNG encoder failed";
+      error = c != nullptr ? "PNG encoder failed" : "PNG encoder cannot start";
       return false;
     }
     out.resize(data + length + 4);

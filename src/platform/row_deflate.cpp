@@ -245,9 +245,8 @@ struct Distances {
 
   explicit Distances(const RowShape& shape) {
     for (const std::size_t d : {shape.stride, std::size_t{1}, shape.cell_left, shape.cell_above}) {
-      if (d == 0 || d > kWindow || std::find(at.begin(), at.begin() + count, d) != at.begin() + count) {
-        continue;
-      }
+      const auto known = at.begin() + count;
+      if (d == 0 || d > kWindow || std::find(at.begin(), known, d) != known) continue;
       slot[count] = distance_slot(d);
       at[count++] = d;
       farthest = std::max(farthest, d);

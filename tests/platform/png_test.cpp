@@ -67,9 +67,10 @@ TEST_F(Png, WholeScreenAtScaleOne) {
   EXPECT_EQ(h, 480);
 }
 
-TEST_F(Png, RectanglesAtEveryScaleByEitherDeflater) {
+TEST_F(Png, RectanglesAtEveryScaleByEveryDeflater) {
   const PngRect rects[] = {{0, 0, 47, 3}, {290, 116, 320, 250}, {637, 477, 3, 3}, {5, 0, 1, 1}};
-  for (const PngDeflater deflater : {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib})
+  for (const PngDeflater deflater :
+       {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib})
   for (const PngRect& r : rects) {
     for (int scale = 1; scale <= 8; ++scale) {
       SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << " " << r.width << "x"
@@ -104,7 +105,8 @@ TEST_F(Png, EveryCompressionSettingGivesTheSamePicture) {
                          reference, error));
   DecodedPng want, got;
   ASSERT_TRUE(decode_png(reference, want, error));
-  for (const PngDeflater deflater : {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib}) {
+  for (const PngDeflater deflater :
+       {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib}) {
     for (int level : {0, 1, 6, 9}) {
       for (int strategy = 0; strategy <= 4; ++strategy) {
         ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect,

@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::size_t kMinMatch = 3, kMaxMatch = 258, kWindow = 32768;
 constexpr std::size_t kBlockBytes = 1 << 16;  // of the picture, in one block
+// A repeat at a fixed distance this long is taken without looking further;
+// one from the place seen last must be at least `kFarRepeat` long to cost
+// fewer bits than its literals, its distance having many extra bits.
+constexpr std::size_t kLongRepeat = 16, kFarRepeat = 6;
 constexpr int kLiteralSymbols = 286, kDistanceSymbols = 30, kLengthSymbols = 19;
 constexpr int kEndOfBlock = 256;
 
@@ -54,13 +58,13 @@ constexpr std::array<std::uint8_t, kMaxMatch + 1> kLengthSlot = [] {
   return slot;
 }();
 
+// The distance code of a distance 1..32768: two codes for each power of
+// two above 4, told apart by the bit below the highest of distance - 1.
 int distance_slot(std::size_t distance) {
-  int c = 0;
-  while (c + 1 < static_cast<int>(kDistanceCodes.size()) &&
-         kDistanceCodes[static_cast<std::size_t>(c) + 1].base <= distance) {
-    ++c;
-  }
-  return c;
+  if (distance <= 4) return static_cast<int>(distance) - 1;
+  const std::size_t d = distance - 1;
+  const int high = std::bit_width(d) - 1;
+  return 2 * high + static_cast<int>((d >> (high - 1)) & 1);
 }
 
 // The order in which the lengths of the code-length code are sent.
@@ -238,7 +242,6 @@ void run_length_code(const std::uint8_t* lengths, int n, std::vector<LengthRun>&
 // so that the test of all four unrolls; `count` are real.
 struct Distances {
   std::array<std::size_t, 4> at{};
-  std::array<int, 4> slot{};  // their distance codes
   int count = 0;
   unsigned all = 0;            // a bit for each real one
   std::size_t farthest = 0;
@@ -247,7 +250,6 @@ struct Distances {
     for (const std::size_t d : {shape.stride, std::size_t{1}, shape.cell_left, shape.cell_above}) {
       const auto known = at.begin() + count;
       if (d == 0 || d > kWindow || std::find(at.begin(), known, d) != known) continue;
-      slot[count] = distance_slot(d);
       at[count++] = d;
       farthest = std::max(farthest, d);
     }
@@ -256,25 +258,33 @@ struct Distances {
   }
 };
 
-// The longest repeat at `pos`, among the distances; `where` is its number.
+std::uint32_t hash4(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return (v * 0x9E3779B1u) >> (32 - RowDeflater::kRecentBits);
+}
+
+// The longest repeat at `pos`: at the fixed distances, or where the same
+// four bytes were last seen (`recent`, which learns `pos`). Its distance
+// goes to `distance`.
 std::size_t longest_repeat(const std::uint8_t* data, std::size_t size, std::size_t pos,
-                           const Distances& ds, int& where) {
+                           const Distances& ds, std::uint32_t* recent, std::size_t& distance) {
   const std::size_t max = std::min(kMaxMatch, size - pos);
   if (max < kMinMatch) return 0;
   // Which distances repeat at least the first three bytes, found without a
   // branch each: most bytes of text repeat at none of them.
   unsigned candidates = ds.all;
-  if (pos >= ds.farthest && pos + 4 <= size) {
+  const bool words = pos + 4 <= size;
+  if (pos >= ds.farthest && words) {
     const std::uint32_t here = load3(data + pos);
     candidates = 0;
     for (std::size_t c = 0; c < 4; ++c) {
       candidates |= static_cast<unsigned>(load3(data + pos - ds.at[c]) == here) << c;
     }
     candidates &= ds.all;
-    if (candidates == 0) return 0;
   }
   std::size_t best = 0;
-  for (int c = 0; c < ds.count; ++c) {
+  for (int c = 0; candidates != 0 && c < ds.count; ++c) {
     const std::size_t d = ds.at[c];
     if ((candidates >> c & 1u) == 0 || d > pos) continue;
     // A repeat that differs at the byte after the best one cannot be longer.
@@ -282,9 +292,23 @@ std::size_t longest_repeat(const std::uint8_t* data, std::size_t size, std::size
     const std::size_t len = match_length(data + pos, data + pos - d, max);
     if (len > best) {
       best = len;
-      where = c;
-      if (len == max) break;
+      distance = d;
+      if (len == max) return best;
     }
+  }
+  // Short of a long repeat at a fixed distance, the place seen last.
+  if (words && best < kLongRepeat) {
+    std::uint32_t& seen = recent[hash4(data + pos)];
+    const std::size_t d = pos - seen;
+    if (seen < pos && d <= kWindow &&
+        (best < kMinMatch || data[pos + best] == data[pos + best - d])) {
+      const std::size_t len = match_length(data + pos, data + pos - d, max);
+      if (len > best && len >= kFarRepeat) {
+        best = len;
+        distance = d;
+      }
+    }
+    seen = static_cast<std::uint32_t>(pos);
   }
   return best;
 }
@@ -339,17 +363,18 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
 // its repeats and literals, the codes made from their counts, and the
 // symbols in those codes.
 void write_block(const std::uint8_t* data, std::size_t begin, std::size_t end, bool last,
-                 const Distances& ds, std::vector<RowDeflater::Token>& tokens, BitWriter& bits) {
+                 const Distances& ds, std::uint32_t* recent,
+                 std::vector<RowDeflater::Token>& tokens, BitWriter& bits) {
   std::array<std::uint32_t, kLiteralSymbols> lfreq{};
   std::array<std::uint32_t, kDistanceSymbols> dfreq{};
   tokens.clear();
   for (std::size_t pos = begin; pos < end;) {
-    int where = 0;
-    const std::size_t len = longest_repeat(data, end, pos, ds, where);
+    std::size_t distance = 0;
+    const std::size_t len = longest_repeat(data, end, pos, ds, recent, distance);
     if (len >= kMinMatch) {
-      tokens.push_back({static_cast<std::uint16_t>(len), static_cast<std::uint8_t>(where)});
+      tokens.push_back({static_cast<std::uint16_t>(len), static_cast<std::uint16_t>(distance)});
       ++lfreq[257 + kLengthSlot[len]];
-      ++dfreq[static_cast<std::size_t>(ds.slot[where])];
+      ++dfreq[static_cast<std::size_t>(distance_slot(distance))];
       pos += len;
     } else {
       tokens.push_back({0, data[pos]});
@@ -360,28 +385,22 @@ void write_block(const std::uint8_t* data, std::size_t begin, std::size_t end, b
   const HuffmanCode<kLiteralSymbols> literals(lfreq, 15);
   const HuffmanCode<kDistanceSymbols> distances(dfreq, 15);
   write_codes(bits, literals, distances, last);
-  // Each distance's code with its extra bits, made once: the distances are
-  // the same for the whole picture.
-  std::array<std::uint32_t, 4> dbits{};
-  std::array<int, 4> dcount{};
-  for (int c = 0; c < ds.count; ++c) {
-    const auto slot = static_cast<std::size_t>(ds.slot[c]);
-    const Code& dc = kDistanceCodes[slot];
-    dbits[c] = distances.bits[slot] | static_cast<std::uint32_t>(ds.at[c] - dc.base)
-                                          << distances.length[slot];
-    dcount[c] = distances.length[slot] + dc.extra;
-  }
   for (const RowDeflater::Token& t : tokens) {
     if (t.length == 0) {
       literals.put(bits, t.value);
       continue;
     }
+    // Each code with its extra bits in one write.
     const std::size_t ls = kLengthSlot[t.length];
     const Code& lc = kLengthCodes[ls];
     bits.put(literals.bits[257 + ls] | static_cast<std::uint32_t>(t.length - lc.base)
                                            << literals.length[257 + ls],
              literals.length[257 + ls] + lc.extra);
-    bits.put(dbits[t.value], dcount[t.value]);
+    const auto slot = static_cast<std::size_t>(distance_slot(t.value));
+    const Code& dc = kDistanceCodes[slot];
+    bits.put(distances.bits[slot] | static_cast<std::uint32_t>(t.value - dc.base)
+                                       << distances.length[slot],
+             distances.length[slot] + dc.extra);
   }
   literals.put(bits, kEndOfBlock);
 }
@@ -402,7 +421,7 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
   std::size_t begin = 0;
   do {
     const std::size_t end = std::min(size, begin + kBlockBytes);
-    write_block(data, begin, end, end == size, ds, tokens_, bits);
+    write_block(data, begin, end, end == size, ds, recent_.data(), tokens_, bits);
     bits.drain(bits_.data(), out);
     begin = end;
   } while (begin < size);

@@ -1,7 +1,8 @@
 #pragma once
 // A zlib stream made for pictures held row by row: the repeats it looks for
 // are those such pictures have (the row above, the cell above or to the
-// left, a run of one byte), each checked a word at a time, and each 64 KB
+// left, a run of one byte, and the last place the same four bytes were
+// seen), each checked a word at a time, and each 64 KB
 // of the picture goes out as one block with Huffman codes of its own. Far
 // faster than a general matcher on screen pictures, and no larger.
 
@@ -27,16 +28,23 @@ class RowDeflater {
   void deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
                std::vector<std::uint8_t>& out);
 
-  // A literal byte (`length` 0) or a repeat of `length` bytes from the
-  // distance numbered `where`.
+  // A literal byte (`length` 0) or a repeat of `length` bytes from
+  // `value` bytes back.
   struct Token {
     std::uint16_t length;
-    std::uint8_t value;  // the literal, or the distance's number
+    std::uint16_t value;  // the literal, or the distance
   };
+
+  // The last place each hash of four bytes was seen, for the repeats at
+  // no fixed distance (the same letter elsewhere in a line of text).
+  static constexpr std::size_t kRecentBits = 14;
 
  private:
   std::vector<Token> tokens_;       // of one block
   std::vector<std::uint8_t> bits_;  // one block's stream as it is written
+  // Positions in the picture by hash; one left from an earlier picture is
+  // harmless, as every repeat is checked byte by byte.
+  std::vector<std::uint32_t> recent_ = std::vector<std::uint32_t>(std::size_t{1} << kRecentBits);
 };
 
 }  // namespace quarmel::platform

@@ -144,6 +144,32 @@ TEST_F(Png, AnEncoderKeptFromPictureToPictureWritesWhatAFreshOneWrites) {
   }
 }
 
+TEST(PngSize, APageOfTextInManyColoursIsNoLargerThanZlibMakesIt) {
+  // Every cell a letter in a colour of its own: few repeats at the row or
+  // cell distances, the same glyph rows elsewhere on the page.
+  Graphics g;
+  g.initgraph(nullptr, nullptr, "");
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 1; c <= 40; ++c) {
+      const int x = 282 + 8 * c, y = 116 + 10 * r;
+      g.setfillstyle(SOLID_FILL, (r + c) % 5 == 0 ? 1 : 0);
+      g.bar(x, y, x + 7, y + 9);
+      g.setcolor(1 + (r * 40 + c) % 15);
+      g.outtextxy(x, y + 1, std::string(1, static_cast<char>('A' + (r + c) % 26)));
+    }
+  }
+  for (int scale : {1, 2}) {
+    std::vector<std::uint8_t> ours, zlib;
+    std::string error;
+    PngOptions o;
+    o.scale = scale;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect, o, ours, error));
+    o.deflater = PngDeflater::zlib;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect, o, zlib, error));
+    EXPECT_LE(ours.size(), zlib.size()) << "scale " << scale;
+  }
+}
+
 TEST_F(Png, RejectsRectanglesAndOptionsOutOfRange) {
   const PngRect bad_rects[] = {{0, 0, 0, 10},      {0, 0, 10, -1},        {-1, 0, 10, 10},
                                {0, -1, 10, 10},    {631, 0, 10, 10},      {0, 471, 10, 10},

@@ -13,6 +13,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 namespace quarmel::platform {
 
@@ -264,11 +265,18 @@ std::uint32_t hash4(const std::uint8_t* p) {
   return (v * 0x9E3779B1u) >> (32 - RowDeflater::kRecentBits);
 }
 
+// Where the same four bytes were last seen in this picture: its places
+// are kept as `base` + position.
+struct Recent {
+  std::uint32_t* places;
+  std::uint32_t base;
+};
+
 // The longest repeat at `pos`: at the fixed distances, or where the same
 // four bytes were last seen (`recent`, which learns `pos`). Its distance
 // goes to `distance`.
 std::size_t longest_repeat(const std::uint8_t* data, std::size_t size, std::size_t pos,
-                           const Distances& ds, std::uint32_t* recent, std::size_t& distance) {
+                           const Distances& ds, const Recent& recent, std::size_t& distance) {
   const std::size_t max = std::min(kMaxMatch, size - pos);
   if (max < kMinMatch) return 0;
   // Which distances repeat at least the first three bytes, found without a
@@ -298,9 +306,9 @@ std::size_t longest_repeat(const std::uint8_t* data, std::size_t size, std::size
   }
   // Short of a long repeat at a fixed distance, the place seen last.
   if (words && best < kLongRepeat) {
-    std::uint32_t& seen = recent[hash4(data + pos)];
-    const std::size_t d = pos - seen;
-    if (seen < pos && d <= kWindow &&
+    std::uint32_t& seen = recent.places[hash4(data + pos)];
+    const std::size_t d = pos - (seen - recent.base);
+    if (seen >= recent.base && seen - recent.base < pos && d <= kWindow &&
         (best < kMinMatch || data[pos + best] == data[pos + best - d])) {
       const std::size_t len = match_length(data + pos, data + pos - d, max);
       if (len > best && len >= kFarRepeat) {
@@ -308,7 +316,7 @@ std::size_t longest_repeat(const std::uint8_t* data, std::size_t size, std::size
         distance = d;
       }
     }
-    seen = static_cast<std::uint32_t>(pos);
+    seen = recent.base + static_cast<std::uint32_t>(pos);
   }
   return best;
 }
@@ -363,7 +371,7 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
 // its repeats and literals, the codes made from their counts, and the
 // symbols in those codes.
 void write_block(const std::uint8_t* data, std::size_t begin, std::size_t end, bool last,
-                 const Distances& ds, std::uint32_t* recent,
+                 const Distances& ds, const Recent& recent,
                  std::vector<RowDeflater::Token>& tokens, BitWriter& bits) {
   std::array<std::uint32_t, kLiteralSymbols> lfreq{};
   std::array<std::uint32_t, kDistanceSymbols> dfreq{};
@@ -410,6 +418,12 @@ void write_block(const std::uint8_t* data, std::size_t begin, std::size_t end, b
 void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
                           std::vector<std::uint8_t>& out) {
   const Distances ds(shape);
+  if (size >= std::numeric_limits<std::uint32_t>::max() - base_) {
+    std::fill(recent_.begin(), recent_.end(), 0u);  // places run out: all forgotten
+    base_ = 1;
+  }
+  const Recent recent{recent_.data(), base_};
+  base_ += static_cast<std::uint32_t>(size) + 1;
   out.push_back(0x78);  // deflate, 32 KB window
   out.push_back(0x01);  // fastest, and the header's check
   // Blocks of a bounded size, so that the tokens and the bits of one block
@@ -421,7 +435,7 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
   std::size_t begin = 0;
   do {
     const std::size_t end = std::min(size, begin + kBlockBytes);
-    write_block(data, begin, end, end == size, ds, recent_.data(), tokens_, bits);
+    write_block(data, begin, end, end == size, ds, recent, tokens_, bits);
     bits.drain(bits_.data(), out);
     begin = end;
   } while (begin < size);

@@ -42,9 +42,11 @@ class RowDeflater {
  private:
   std::vector<Token> tokens_;       // of one block
   std::vector<std::uint8_t> bits_;  // one block's stream as it is written
-  // Positions in the picture by hash; one left from an earlier picture is
-  // harmless, as every repeat is checked byte by byte.
+  // Places by hash, as `base_` + the position in the picture. `base_` moves
+  // past every picture, so that what an earlier picture left is never
+  // taken: the stream of a picture depends on that picture alone.
   std::vector<std::uint32_t> recent_ = std::vector<std::uint32_t>(std::size_t{1} << kRecentBits);
+  std::uint32_t base_ = 1;
 };
 
 }  // namespace quarmel::platform

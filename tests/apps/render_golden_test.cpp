@@ -127,5 +127,30 @@ TEST(RenderGolden, SamplePicturesAreNoLargerThanLibpngWithZlibMakesThem) {
   }
 }
 
+TEST(RenderGolden, APictureIsTheSameBytesWhateverWasExportedBefore) {
+  // A worker exports whichever pages it is given: the bytes of a picture
+  // must not depend on them, or the output would change with -j.
+  const fs::path samples = fs::path(testing::source_dir()) / "samples";
+  std::vector<std::vector<std::uint8_t>> alone;
+  for (const Golden& g : kGoldens) {
+    PageExporter exporter{Settings{}};
+    std::string error;
+    ASSERT_TRUE(exporter.play_file((samples / g.sample).string(), error)) << error;
+    alone.emplace_back();
+    ASSERT_TRUE(exporter.encode(alone.back(), error)) << error;
+  }
+  PageExporter one{Settings{}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = std::size(kGoldens); k-- > 0;) {  // backwards, twice
+      SCOPED_TRACE(kGoldens[k].sample);
+      std::string error;
+      ASSERT_TRUE(one.play_file((samples / kGoldens[k].sample).string(), error)) << error;
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(one.encode(bytes, error)) << error;
+      EXPECT_EQ(bytes, alone[k]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarmel::exporter

@@ -2,9 +2,9 @@
 // PNG pictures of the screen: the framebuffer, or a rectangle of it, as a
 // 4-bit indexed-colour PNG whose palette is the 16 colours as the current
 // palette shows them, enlarged by a whole number. Made for writing many
-// pictures fast (no filter, deflate level 1, compressor and row buffer
-// kept from picture to picture), and a decoder to read them back in tests
-// and comparisons.
+// pictures fast (no filter, the row deflater, its buffers kept from
+// picture to picture), and a decoder to read them back in tests and
+// comparisons.
 
 #include <array>
 #include <cstdint>
@@ -27,9 +27,10 @@ struct PngRect {
 inline constexpr PngRect kPageAreaRect{290, 116, 320, 250};
 
 // Who makes the compressed stream: the row deflater (repeats looked for
-// only where screen pictures have them: the fastest by far), libdeflate,
-// both with the chunks written here, or libpng with zlib. The row deflater
-// takes no level.
+// where screen pictures have them: on pages twice as fast as libdeflate at
+// level 1 and smaller than zlib at level 1), libdeflate, both with the
+// chunks written here, or libpng with zlib. The row deflater takes no
+// level.
 enum class PngDeflater { rows, libdeflate, zlib };
 
 struct PngOptions {

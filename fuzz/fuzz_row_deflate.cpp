@@ -1,7 +1,9 @@
 // Deflates arbitrary bytes with the row deflater and inflates them again
-// with zlib: the stream must be valid and give back exactly the bytes. The
-// first two bytes pick the row length (1..256) and whether the cell
-// distances are looked at; the rest is the picture.
+// with zlib: the stream must be valid and give back exactly the bytes, and
+// be the same from a deflater that made another stream before (of the
+// second half of the bytes). The first two bytes pick the row length
+// (1..256) and whether the cell distances are looked at; the rest is the
+// picture.
 
 #include <zlib.h>
 
@@ -19,8 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const quarmel::platform::RowShape shape{stride, cells ? 4u : 0u, cells ? 10 * stride : 0u};
   const std::uint8_t* picture = data + 2;
   const std::size_t length = size - 2;
-  std::vector<std::uint8_t> stream;
+  std::vector<std::uint8_t> stream, before, again;
   quarmel::platform::RowDeflater().deflate(picture, length, shape, stream);
+  quarmel::platform::RowDeflater kept;
+  kept.deflate(picture + length / 2, length - length / 2, shape, before);
+  kept.deflate(picture, length, shape, again);
+  if (again != stream) std::abort();
   std::vector<std::uint8_t> back(length + 1);
   uLongf n = back.size();
   if (uncompress(back.data(), &n, stream.data(), stream.size()) != Z_OK || n != length ||

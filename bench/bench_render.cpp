@@ -55,6 +55,20 @@ void BM_ExportCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportCorpus);
 
+// Playing alone, with the reset before each page: no encoder.
+void BM_ExportPlayCorpus(benchmark::State& state) {
+  static const auto pages = bench::corpus_pages();
+  if (pages.empty()) {
+    state.SkipWithError("no pages");
+    return;
+  }
+  PageExporter exporter(with(Area::page, 1));
+  std::size_t i = 0;
+  for (auto _ : state) exporter.play_bytes(pages[i++ % pages.size()]);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ExportPlayCorpus);
+
 void BM_ExportSamplesScreen(benchmark::State& state) {
   static const auto pages = bench::sample_pages();
   export_pages(state, pages, with(Area::screen, 1));
@@ -79,8 +93,8 @@ BENCHMARK(BM_ExportSynthetic1MB)->Unit(benchmark::kMillisecond);
 namespace quarmel::exporter {
 namespace {
 
-// The encoder alone on the picture of each sample, by zlib level and
-// strategy: what the exporter's settings were chosen from.
+// The encoder alone on the picture of each sample, by deflater, level and
+// (for zlib) strategy: what the exporter's settings were chosen from.
 void BM_PngEncodeSamples(benchmark::State& state) {
   static const auto pages = bench::sample_pages();
   std::vector<std::unique_ptr<PageExporter>> shown;
@@ -91,13 +105,15 @@ void BM_PngEncodeSamples(benchmark::State& state) {
   platform::PngOptions options;
   options.compression = static_cast<int>(state.range(0));
   options.strategy = static_cast<int>(state.range(1));
+  options.deflater = static_cast<platform::PngDeflater>(state.range(2));
+  platform::PngEncoder encoder;
   std::vector<std::uint8_t> out;
   std::string error;
   std::size_t i = 0, written = 0;
   for (auto _ : state) {
     const System& sys = shown[i++ % shown.size()]->system();
-    platform::encode_png(sys.graphics.framebuffer(), sys.graphics.palette_state(),
-                         platform::kPageAreaRect, options, out, error);
+    encoder.encode(sys.graphics.framebuffer(), sys.graphics.palette_state(),
+                   platform::kPageAreaRect, options, out, error);
     written += out.size();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
@@ -105,12 +121,14 @@ void BM_PngEncodeSamples(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(written) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PngEncodeSamples)
-    ->ArgNames({"level", "strategy"})
-    ->Args({1, 0})  // the encoder's defaults, which the exporter uses
-    ->Args({1, 3})
-    ->Args({1, 4})
-    ->Args({6, 0})
-    ->Args({0, 0});
+    ->ArgNames({"level", "strategy", "zlib"})
+    ->Args({1, 0, 0})  // the encoder's defaults, which the exporter uses
+    ->Args({6, 0, 0})
+    ->Args({1, 0, 1})  // libpng and zlib
+    ->Args({1, 3, 1})
+    ->Args({1, 4, 1})
+    ->Args({6, 0, 1})
+    ->Args({0, 0, 1});
 
 }  // namespace
 }  // namespace quarmel::exporter

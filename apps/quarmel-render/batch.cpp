@@ -76,15 +76,27 @@ class Mailbox {
   std::vector<char> done_;
 };
 
-// The next job to do, or none once they are all handed out or a stop
-// signal came.
-std::size_t hand_out(std::atomic<std::size_t>& next, std::size_t count) {
+// The first of the next run of `batch` jobs, or none once they are all
+// handed out or a stop signal came.
+std::size_t hand_out(std::atomic<std::size_t>& next, std::size_t count, std::size_t batch) {
   if (platform::interrupted()) return count;
-  return next.fetch_add(1);
+  return next.fetch_add(batch);
+}
+
+Outcome export_guarded(PageExporter& exporter, PictureWriter& writer, const Job& job,
+                       bool make_parents) {
+  Outcome outcome;
+  try {
+    outcome = export_one(exporter, writer, job, make_parents);
+  } catch (const std::exception& e) {
+    outcome = Outcome{false, e.what()};
+  }
+  outcome.interrupted = !outcome.ok && platform::interrupted();
+  return outcome;
 }
 
 void work(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
-          std::atomic<std::size_t>& next, Mailbox& mailbox) {
+          std::size_t batch, std::atomic<std::size_t>& next, Mailbox& mailbox) {
   std::unique_ptr<PageExporter> exporter;
   try {
     exporter = std::make_unique<PageExporter>(settings);
@@ -97,25 +109,65 @@ void work(const std::vector<Job>& jobs, const Settings& settings, bool make_pare
     return;
   }
   PictureWriter writer;
-  for (std::size_t i = hand_out(next, jobs.size()); i < jobs.size();
-       i = hand_out(next, jobs.size())) {
-    Outcome outcome;
-    try {
-      outcome = export_one(*exporter, writer, jobs[i], make_parents);
-    } catch (const std::exception& e) {
-      outcome = Outcome{false, e.what()};
+  // Jobs are taken a run at a time, so that the workers seldom meet on the
+  // counter; the outcomes still go out one by one, in any order. Once a stop
+  // signal came, the rest of a run taken is answered as not done, so that
+  // the reporter is never left waiting for it.
+  for (std::size_t first = hand_out(next, jobs.size(), batch); first < jobs.size();
+       first = hand_out(next, jobs.size(), batch)) {
+    for (std::size_t i = first; i < std::min(first + batch, jobs.size()); ++i) {
+      if (platform::interrupted()) {
+        mailbox.post(i, Outcome{false, {}, true});
+      } else {
+        mailbox.post(i, export_guarded(*exporter, writer, jobs[i], make_parents));
+      }
     }
-    outcome.interrupted = !outcome.ok && platform::interrupted();
-    mailbox.post(i, std::move(outcome));
   }
 }
 
 // Counts the workers that ended, after their last result was posted.
 void work_and_sign_off(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
-                       std::atomic<std::size_t>& next, Mailbox& mailbox,
+                       std::size_t batch, std::atomic<std::size_t>& next, Mailbox& mailbox,
                        std::atomic<std::size_t>& ended) {
-  work(jobs, settings, make_parents, next, mailbox);
+  work(jobs, settings, make_parents, batch, next, mailbox);
   ended.fetch_add(1);
+}
+
+// The run on the calling thread alone, when there is one worker: no thread
+// to start, no hand-over per page. A stop signal ends it before the next page.
+BatchSummary run_here(const std::vector<Job>& jobs, const Settings& settings, bool make_parents,
+                      const std::function<void(const Job&, const Outcome&)>& report,
+                      const std::function<void(std::size_t)>& tick) {
+  const auto start = Clock::now();
+  BatchSummary summary;
+  std::unique_ptr<PageExporter> exporter;
+  std::string cannot_start;
+  try {
+    exporter = std::make_unique<PageExporter>(settings);
+  } catch (const std::exception& e) {
+    cannot_start = std::string("cannot start: ") + e.what();
+  }
+  PictureWriter writer;
+  auto last_tick = start;
+  std::size_t i = 0;
+  for (; i < jobs.size() && !platform::interrupted(); ++i) {
+    const Outcome outcome = exporter ? export_guarded(*exporter, writer, jobs[i], make_parents)
+                                     : Outcome{false, cannot_start};
+    if (outcome.interrupted) {
+      ++summary.not_done;
+    } else {
+      (outcome.ok ? summary.written : summary.failed) += 1;
+      report(jobs[i], outcome);
+    }
+    const auto now = Clock::now();
+    if (now - last_tick >= std::chrono::milliseconds(100)) {
+      last_tick = now;
+      tick(i + 1);
+    }
+  }
+  summary.not_done += jobs.size() - i;
+  summary.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return summary;
 }
 
 std::string format_seconds(double s) {
@@ -149,19 +201,26 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
   const auto start = Clock::now();
   const Settings settings = settings_of(options);
   const bool make_parents = options.output.has_value();
+  if (workers <= 1) return run_here(jobs, settings, make_parents, report, tick);
   Mailbox mailbox(jobs.size());
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> ended{0};
+  // About eight runs a worker, and no run so long that the reporter waits
+  // behind it (the outcomes are reported in input order); runs long
+  // enough that two workers seldom write into one directory at once, as
+  // pages come in directory order.
+  const std::size_t batch =
+      std::clamp<std::size_t>(jobs.size() / (8 * static_cast<std::size_t>(workers)), 1, 64);
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) {
     try {
       threads.emplace_back(work_and_sign_off, std::cref(jobs), std::cref(settings), make_parents,
-                           std::ref(next), std::ref(mailbox), std::ref(ended));
+                           batch, std::ref(next), std::ref(mailbox), std::ref(ended));
     } catch (const std::system_error&) {
       break;  // no more threads to be had: the ones that started do it all
     }
   }
-  if (threads.empty()) work(jobs, settings, make_parents, next, mailbox);
+  if (threads.empty()) return run_here(jobs, settings, make_parents, report, tick);
   BatchSummary summary;
   auto last_tick = start;
   std::size_t reported = 0;

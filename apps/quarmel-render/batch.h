@@ -31,10 +31,11 @@ struct BatchSummary {
 Outcome export_one(class PageExporter& exporter, class PictureWriter& writer, const Job& job,
                    bool make_parents);
 
-// Runs `jobs` on `workers` threads (1 keeps them in order on one system),
-// or on as many as could be started, or else on the calling thread. Once a
-// stop signal came no more jobs are handed out; the ones under way finish
-// (a read or write that waits is cut short) and are reported.
+// Runs `jobs` on `workers` threads (1: on the calling thread, in order on
+// one system), or on as many as could be started, or else on the calling
+// thread. Once a stop signal came no more jobs are handed out; the ones
+// under way finish (a read or write that waits is cut short) and are
+// reported.
 // `report` is called from the calling thread for every job, in input order.
 // `tick` is called about ten times a second with the number of jobs
 // reported so far.

@@ -37,10 +37,16 @@ std::string size_text(std::uint64_t bytes) {
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-std::string absolute_path(const std::string& path) {
-  std::error_code ec;
-  const fs::path abs = fs::absolute(path, ec);
-  return (ec ? fs::path(path) : abs).lexically_normal().string();
+// `path` from the working directory `cwd` (asked once, not per page),
+// or from the process's own when it was not known.
+std::string absolute_path(const std::string& path, const fs::path& cwd) {
+  fs::path p(path);
+  if (!p.is_absolute()) {
+    std::error_code ec;
+    const fs::path abs = cwd.empty() ? fs::absolute(p, ec) : cwd / p;
+    if (!ec) p = abs;
+  }
+  return p.lexically_normal().string();
 }
 
 }  // namespace
@@ -62,6 +68,9 @@ PageExporter::PageExporter(const Settings& settings)
   sys_->page.efface_ecran();
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
+  std::error_code ec;
+  working_dir_ = fs::current_path(ec);
+  if (ec) working_dir_.clear();
 }
 
 void PageExporter::reset() {
@@ -111,7 +120,7 @@ bool PageExporter::too_big(const platform::Stream& stream, std::string& error) c
 }
 
 bool PageExporter::play_file(const std::string& path, std::string& error) {
-  const std::string absolute = absolute_path(path);
+  const std::string absolute = absolute_path(path, working_dir_);
   if (absolute.find('\\') != std::string::npos) {
     error = "a name with a backslash cannot be opened: the runtime takes it for a separator";
     return false;
@@ -211,8 +220,8 @@ bool PageExporter::encode(std::vector<std::uint8_t>& out, std::string& error) {
   }
   platform::PngOptions options;
   options.scale = settings_.scale;
-  return platform::encode_png(sys_->graphics.framebuffer(), sys_->graphics.palette_state(), area(),
-                              options, out, error);
+  return png_.encode(sys_->graphics.framebuffer(), sys_->graphics.palette_state(), area(), options,
+                     out, error);
 }
 
 }  // namespace quarmel::exporter

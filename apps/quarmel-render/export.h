@@ -6,6 +6,7 @@
 // to be played one after another on the same system.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ class PageExporter {
   std::vector<std::uint8_t> buffer_;
   std::vector<std::uint8_t> gif_;  // the animation of the page played last
   std::string gif_error_;          // why it could not be made, if so
+  platform::PngEncoder png_;
+  std::filesystem::path working_dir_;  // relative page paths start from it
 };
 
 }  // namespace quarmel::exporter

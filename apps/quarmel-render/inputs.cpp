@@ -141,9 +141,12 @@ bool is_directory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-std::string lexical_identity(const fs::path& path) {
+// `cwd`: the working directory, asked once for all the pictures (empty
+// when it could not be asked).
+std::string lexical_identity(const fs::path& path, const fs::path& cwd) {
   std::error_code ec;
-  return fs::absolute(path, ec).lexically_normal().string();
+  const fs::path absolute = path.is_absolute() || cwd.empty() ? fs::absolute(path, ec) : cwd / path;
+  return absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -221,6 +224,8 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
     if (const auto id = platform::file_identity(in)) input_files.insert(*id);
   }
   std::map<std::string, std::string> taken;  // picture -> its page
+  std::error_code cwd_ec;
+  const fs::path cwd = fs::current_path(cwd_ec);
   for (auto& [in, out] : wanted) {
     const auto out_file = platform::file_identity(out);
     if (out_file && input_files.count(*out_file) != 0) {
@@ -229,7 +234,7 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
     }
     const std::string key = out_file ? "file " + std::to_string(out_file->device) + ":" +
                                            std::to_string(out_file->inode)
-                                     : lexical_identity(out);
+                                     : lexical_identity(out, cwd);
     if (auto [it, fresh] = taken.emplace(key, in); !fresh) {
       list.errors.push_back({in, "its picture " + out + " is already that of " + it->second});
     } else {

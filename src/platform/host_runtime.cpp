@@ -220,14 +220,14 @@ std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* 
   // Looked at first: opening a device can act on it (a watchdog arms, a
   // serial line resets), so only what is a regular file now is opened.
   // Non-blocking, so that what became a FIFO since cannot hold the open;
-  // looked at again on the descriptor, since the name may have changed.
+  // looked at again on the descriptor, since the name may have changed. On
+  // a regular file the flag changes nothing (its reads wait for the disk as
+  // always), so it stays set.
   struct stat st;
   if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return nullptr;
-  int fl = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fl < 0 ||
-      ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return nullptr;
   }

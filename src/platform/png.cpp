@@ -1,4 +1,5 @@
-// PNG encoding of the screen and decoding, through libpng.
+// PNG encoding of the screen, through the row deflater, libdeflate or
+// libpng, and decoding, through libpng.
 //
 // libpng reports errors by longjmp: every C++ object that lives across the
 // jump is made before setjmp, and between setjmp and the end only libpng
@@ -6,8 +7,13 @@
 
 #include "platform/png.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 #include <bit>
@@ -82,6 +88,20 @@ void pack_row(const std::uint8_t* src, int width, int scale, std::uint8_t* row) 
   const auto pairs = static_cast<std::size_t>(width / 2);
   if (scale == 1) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // 32 pixels at a time: each 16-bit lane holds a pair (the left pixel in
+    // its low byte), made into (left << 4 | right) and packed to bytes.
+    const __m128i nibble = _mm_set1_epi16(0x000F);
+    const auto pairs_of = [&](const std::uint8_t* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, nibble), 4),
+                          _mm_and_si128(_mm_srli_epi16(v, 8), nibble));
+    };
+    for (; i + 16 <= pairs; i += 16) {
+      const __m128i packed = _mm_packus_epi16(pairs_of(src + 2 * i), pairs_of(src + 2 * i + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), packed);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
       // Eight pixels at a time: pixel pairs into 16-bit lanes, then the four
       // lanes' low bytes side by side.
@@ -176,10 +196,137 @@ bool decode_rows(png_structp png, png_infop info, DecodedPng& out,
   return true;
 }
 
+void put32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+// Makes room at the end of `out` for a chunk of `length` data bytes and
+// sets `start` to where the chunk begins; returns where its data goes.
+std::size_t open_chunk(std::vector<std::uint8_t>& out, std::size_t length, std::size_t& start) {
+  start = out.size();
+  out.resize(start + 12 + length);
+  return start + 8;
+}
+
+// Fills in the length, the type and the CRC of the chunk at `start`, whose
+// `length` data bytes are in place.
+void close_chunk(std::vector<std::uint8_t>& out, std::size_t start, const char* type,
+                 std::size_t length) {
+  put32(&out[start], static_cast<std::uint32_t>(length));
+  std::memcpy(&out[start + 4], type, 4);
+  const std::uint32_t crc = libdeflate_crc32(0, &out[start + 4], 4 + length);
+  put32(&out[start + 8 + length], crc);
+}
+
+// The signature, the header and the palette of an indexed picture of 4 bits
+// a pixel.
+void write_head(std::uint32_t width, std::uint32_t height, const PaletteState& palette,
+                std::vector<std::uint8_t>& out) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  out.assign(kSignature, kSignature + 8);
+  std::size_t start = 0;
+  std::uint8_t* ihdr = &out[open_chunk(out, 13, start)];
+  put32(ihdr, width);
+  put32(ihdr + 4, height);
+  ihdr[8] = 4;  // bits a pixel
+  ihdr[9] = 3;  // indexed colour
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filters, no interlace
+  close_chunk(out, start, "IHDR", 13);
+  std::uint8_t* plte = &out[open_chunk(out, 48, start)];
+  for (int i = 0; i < 16; ++i) {
+    const auto rgb = palette.rgb8(i);
+    std::memcpy(plte + 3 * i, rgb.data(), 3);
+  }
+  close_chunk(out, start, "PLTE", 48);
+}
+
+// The image data as the deflater takes it: each row its filter byte (none)
+// and its packed pixels, repeated `scale` times. Returns the row length.
+std::size_t pack_image(const Framebuffer& fb, PngRect rect, int scale,
+                       std::vector<std::uint8_t>& rows) {
+  const auto width = static_cast<std::size_t>(rect.width * scale);
+  const std::size_t stride = 1 + (width + 1) / 2;
+  rows.resize(stride * static_cast<std::size_t>(rect.height * scale));
+  std::uint8_t* row = rows.data();
+  for (int y = 0; y < rect.height; ++y) {
+    row[0] = 0;
+    pack_row(&fb.pixels[Framebuffer::index(rect.left, rect.top + y)], rect.width, scale, row + 1);
+    for (int k = 1; k < scale; ++k) std::memcpy(row + k * stride, row, stride);
+    row += stride * static_cast<std::size_t>(scale);
+  }
+  return stride;
+}
+
 }  // namespace
+
+// One libdeflate compressor, made again only when the level changes.
+struct PngEncoder::Compressor {
+  libdeflate_compressor* c = nullptr;
+  int level = -1;
+  ~Compressor() { libdeflate_free_compressor(c); }
+  libdeflate_compressor* at(int wanted) {
+    if (c == nullptr || level != wanted) {
+      libdeflate_free_compressor(c);
+      c = libdeflate_alloc_compressor(wanted);
+      level = c != nullptr ? wanted : -1;
+    }
+    return c;
+  }
+};
+
+PngEncoder::PngEncoder() : compressor_(std::make_unique<Compressor>()) {}
+PngEncoder::~PngEncoder() = default;
+
+bool PngEncoder::encode(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
+                        const PngOptions& options, std::vector<std::uint8_t>& out,
+                        std::string& error) {
+  if (options.deflater == PngDeflater::zlib) {
+    return encode_png(fb, palette, rect, options, out, error);
+  }
+  out.clear();
+  if (!check(rect, options, error)) return false;
+  const std::size_t stride = pack_image(fb, rect, options.scale, rows_);
+  write_head(static_cast<std::uint32_t>(rect.width * options.scale),
+             static_cast<std::uint32_t>(rect.height * options.scale), palette, out);
+  std::size_t start = 0, length = 0;
+  if (options.deflater == PngDeflater::rows) {
+    // A cell is 8 x 10 pixels, 4 bytes wide at scale 1.
+    const auto scale = static_cast<std::size_t>(options.scale);
+    start = out.size();
+    out.resize(start + 8);
+    const RowShape shape{stride, 4 * scale, 10 * scale * stride};
+    rows_deflater_.deflate(rows_.data(), rows_.size(), shape, out);
+    length = out.size() - start - 8;
+    out.resize(out.size() + 4);
+  } else {
+    libdeflate_compressor* c = compressor_->at(options.compression);
+    const std::size_t bound = c != nullptr ? libdeflate_zlib_compress_bound(c, rows_.size()) : 0;
+    const std::size_t data = open_chunk(out, bound, start);
+    if (c != nullptr) {
+      length = libdeflate_zlib_compress(c, rows_.data(), rows_.size(), &out[data], bound);
+    }
+    if (length == 0) {
+      out.clear();
+      error = c != nullptr ? "PNG encoder failed" : "PNG encoder cannot start";
+      return false;
+    }
+    out.resize(data + length + 4);
+  }
+  close_chunk(out, start, "IDAT", length);
+  open_chunk(out, 0, start);
+  close_chunk(out, start, "IEND", 0);
+  return true;
+}
 
 bool encode_png(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
                 const PngOptions& options, std::vector<std::uint8_t>& out, std::string& error) {
+  if (options.deflater != PngDeflater::zlib) {
+    PngEncoder encoder;
+    return encoder.encode(fb, palette, rect, options, out, error);
+  }
   out.clear();
   if (!check(rect, options, error)) return false;
   png_color colours[16];

@@ -2,16 +2,19 @@
 // PNG pictures of the screen: the framebuffer, or a rectangle of it, as a
 // 4-bit indexed-colour PNG whose palette is the 16 colours as the current
 // palette shows them, enlarged by a whole number. Made for writing many
-// pictures fast (no filter, zlib level 1), and a decoder to read them back
-// in tests and comparisons.
+// pictures fast (no filter, the row deflater, its buffers kept from
+// picture to picture), and a decoder to read them back in tests and
+// comparisons.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
+#include "platform/row_deflate.h"
 
 namespace quarmel::platform {
 
@@ -23,14 +26,43 @@ struct PngRect {
 // The page area with the status row above it: columns 1..40, rows 0..24.
 inline constexpr PngRect kPageAreaRect{290, 116, 320, 250};
 
+// Who makes the compressed stream: the row deflater (repeats looked for
+// where screen pictures have them: on pages twice as fast as libdeflate at
+// level 1 and smaller than zlib at level 1), libdeflate, both with the
+// chunks written here, or libpng with zlib. The row deflater takes no
+// level.
+enum class PngDeflater { rows, libdeflate, zlib };
+
 struct PngOptions {
   int scale = 1;        // each pixel becomes scale x scale pixels, 1..8
-  // zlib level 0..9 and strategy (0 default, 1 filtered, 2 Huffman only,
-  // 3 run-length, 4 fixed codes). On screen pictures level 1 with the
-  // default strategy is both faster and three times smaller than run-length,
-  // which finds no repeats at the distance of a row (text, frames).
+  // Level 0..9 and, for zlib only, the strategy (0 default, 1 filtered,
+  // 2 Huffman only, 3 run-length, 4 fixed codes). On screen pictures level
+  // 1 with the default strategy is both faster and three times smaller than
+  // run-length, which finds no repeats at the distance of a row (text,
+  // frames).
   int compression = 1;
   int strategy = 0;
+  PngDeflater deflater = PngDeflater::rows;
+};
+
+// An encoder that keeps its compressor and its row buffer from one picture
+// to the next: one per thread.
+class PngEncoder {
+ public:
+  PngEncoder();
+  ~PngEncoder();
+  PngEncoder(const PngEncoder&) = delete;
+  PngEncoder& operator=(const PngEncoder&) = delete;
+
+  // As encode_png below.
+  bool encode(const Framebuffer& fb, const PaletteState& palette, PngRect rect,
+              const PngOptions& options, std::vector<std::uint8_t>& out, std::string& error);
+
+ private:
+  struct Compressor;
+  std::unique_ptr<Compressor> compressor_;
+  RowDeflater rows_deflater_;
+  std::vector<std::uint8_t> rows_;  // the filtered rows, before compression
 };
 
 // Encodes `rect` of `fb` into `out` (replacing its contents). False, with

@@ -94,5 +94,63 @@ TEST(RenderGolden, SamplePicturesAreTheStoredOnes) {
   }
 }
 
+TEST(RenderGolden, SamplePicturesAreNoLargerThanLibpngWithZlibMakesThem) {
+  // The exporter's own encoder, at every scale and on both areas, against
+  // libpng's at the same settings: the same colours in no more bytes.
+  const fs::path samples = fs::path(testing::source_dir()) / "samples";
+  for (const Area area : {Area::page, Area::screen}) {
+    for (const int scale : {1, 2, 3}) {
+      Settings settings;
+      settings.area = area;
+      settings.scale = scale;
+      PageExporter exporter(settings);
+      for (const Golden& g : kGoldens) {
+        SCOPED_TRACE(::testing::Message() << g.sample << " scale " << scale << " area "
+                                          << static_cast<int>(area));
+        std::string error;
+        ASSERT_TRUE(exporter.play_file((samples / g.sample).string(), error)) << error;
+        std::vector<std::uint8_t> ours, theirs;
+        ASSERT_TRUE(exporter.encode(ours, error)) << error;
+        platform::PngOptions zlib;
+        zlib.scale = scale;
+        zlib.deflater = platform::PngDeflater::zlib;
+        const platform::Graphics& gfx = exporter.system().graphics;
+        ASSERT_TRUE(platform::encode_png(gfx.framebuffer(), gfx.palette_state(), exporter.area(),
+                                         zlib, theirs, error));
+        EXPECT_LE(ours.size(), theirs.size());
+        platform::DecodedPng a, b;
+        ASSERT_TRUE(platform::decode_png(ours, a, error)) << error;
+        ASSERT_TRUE(platform::decode_png(theirs, b, error)) << error;
+        EXPECT_EQ(first_difference(b, a), "");
+      }
+    }
+  }
+}
+
+TEST(RenderGolden, APictureIsTheSameBytesWhateverWasExportedBefore) {
+  // A worker exports whichever pages it is given: the bytes of a picture
+  // must not depend on them, or the output would change with -j.
+  const fs::path samples = fs::path(testing::source_dir()) / "samples";
+  std::vector<std::vector<std::uint8_t>> alone;
+  for (const Golden& g : kGoldens) {
+    PageExporter exporter{Settings{}};
+    std::string error;
+    ASSERT_TRUE(exporter.play_file((samples / g.sample).string(), error)) << error;
+    alone.emplace_back();
+    ASSERT_TRUE(exporter.encode(alone.back(), error)) << error;
+  }
+  PageExporter one{Settings{}};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = std::size(kGoldens); k-- > 0;) {  // backwards, twice
+      SCOPED_TRACE(kGoldens[k].sample);
+      std::string error;
+      ASSERT_TRUE(one.play_file((samples / kGoldens[k].sample).string(), error)) << error;
+      std::vector<std::uint8_t> bytes;
+      ASSERT_TRUE(one.encode(bytes, error)) << error;
+      EXPECT_EQ(bytes, alone[k]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarmel::exporter

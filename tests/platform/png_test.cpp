@@ -67,16 +67,20 @@ TEST_F(Png, WholeScreenAtScaleOne) {
   EXPECT_EQ(h, 480);
 }
 
-TEST_F(Png, RectanglesAtEveryScale) {
+TEST_F(Png, RectanglesAtEveryScaleByEveryDeflater) {
   const PngRect rects[] = {{0, 0, 47, 3}, {290, 116, 320, 250}, {637, 477, 3, 3}, {5, 0, 1, 1}};
+  for (const PngDeflater deflater :
+       {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib})
   for (const PngRect& r : rects) {
     for (int scale = 1; scale <= 8; ++scale) {
       SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << " " << r.width << "x"
-                                        << r.height << " scale " << scale);
+                                        << r.height << " scale " << scale << " deflater "
+                                        << static_cast<int>(deflater));
       std::vector<std::uint8_t> bytes;
       std::string error;
       PngOptions o;
       o.scale = scale;
+      o.deflater = deflater;
       ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), r, o, bytes, error)) << error;
       DecodedPng png;
       ASSERT_TRUE(decode_png(bytes, png, error)) << error;
@@ -101,14 +105,68 @@ TEST_F(Png, EveryCompressionSettingGivesTheSamePicture) {
                          reference, error));
   DecodedPng want, got;
   ASSERT_TRUE(decode_png(reference, want, error));
-  for (int level : {0, 6, 9}) {
-    for (int strategy = 0; strategy <= 4; ++strategy) {
-      ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect,
-                             PngOptions{1, level, strategy}, bytes, error))
-          << error;
-      ASSERT_TRUE(decode_png(bytes, got, error)) << error;
-      ASSERT_EQ(got.indices, want.indices);
+  for (const PngDeflater deflater :
+       {PngDeflater::rows, PngDeflater::libdeflate, PngDeflater::zlib}) {
+    for (int level : {0, 1, 6, 9}) {
+      for (int strategy = 0; strategy <= 4; ++strategy) {
+        ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect,
+                               PngOptions{1, level, strategy, deflater}, bytes, error))
+            << error;
+        ASSERT_TRUE(decode_png(bytes, got, error)) << error;
+        ASSERT_EQ(got.indices, want.indices) << level << " " << strategy;
+      }
     }
+  }
+}
+
+TEST_F(Png, AnEncoderKeptFromPictureToPictureWritesWhatAFreshOneWrites) {
+  // Larger, then smaller pictures, and a change of level: nothing of the
+  // previous picture may show through the kept row buffer or compressor.
+  struct Step {
+    PngRect rect;
+    PngOptions options;
+  };
+  const Step steps[] = {{PngRect{}, PngOptions{3, 1, 0}},
+                        {kPageAreaRect, PngOptions{}},
+                        {{0, 0, 47, 3}, PngOptions{5, 6, 0}},
+                        {{637, 477, 3, 3}, PngOptions{1, 0, 0}},
+                        {kPageAreaRect, PngOptions{}}};
+  PngEncoder kept;
+  for (const Step& step : steps) {
+    std::vector<std::uint8_t> reused{9, 9, 9}, fresh;
+    std::string error;
+    ASSERT_TRUE(kept.encode(g.framebuffer(), g.palette_state(), step.rect, step.options, reused,
+                            error))
+        << error;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), step.rect, step.options, fresh,
+                           error));
+    EXPECT_EQ(reused, fresh);
+  }
+}
+
+TEST(PngSize, APageOfTextInManyColoursIsNoLargerThanZlibMakesIt) {
+  // Every cell a letter in a colour of its own: few repeats at the row or
+  // cell distances, the same glyph rows elsewhere on the page.
+  Graphics g;
+  g.initgraph(nullptr, nullptr, "");
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 1; c <= 40; ++c) {
+      const int x = 282 + 8 * c, y = 116 + 10 * r;
+      g.setfillstyle(SOLID_FILL, (r + c) % 5 == 0 ? 1 : 0);
+      g.bar(x, y, x + 7, y + 9);
+      g.setcolor(1 + (r * 40 + c) % 15);
+      g.outtextxy(x, y + 1, std::string(1, static_cast<char>('A' + (r + c) % 26)));
+    }
+  }
+  for (int scale : {1, 2}) {
+    std::vector<std::uint8_t> ours, zlib;
+    std::string error;
+    PngOptions o;
+    o.scale = scale;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect, o, ours, error));
+    o.deflater = PngDeflater::zlib;
+    ASSERT_TRUE(encode_png(g.framebuffer(), g.palette_state(), kPageAreaRect, o, zlib, error));
+    EXPECT_LE(ours.size(), zlib.size()) << "scale " << scale;
   }
 }
 

@@ -15,7 +15,7 @@ namespace quarmel::shell {
 
 namespace {
 
-constexpr int kNameColour = 9, kHighlightColour = 11, kNoticeColour = 7;
+constexpr int kNameColour = 9, kHighlightColour = 11;
 constexpr int kRows = ListWindow::kRows;
 
 class Chooser {
@@ -57,8 +57,7 @@ class Chooser {
   }
 
  private:
-  long n() const { return static_cast<long>(listing_.entries.size()) + (cut() ? 1 : 0); }
-  bool cut() const { return listing_.left_out > 0; }
+  long n() const { return static_cast<long>(listing_.entries.size()); }
   long current() const { return long{st_.oudeb} + st_.oucur; }
 
   // Shows the mask and lists its directory again; the first pass clears
@@ -78,9 +77,7 @@ class Chooser {
   }
 
   std::string label(long index) const {
-    const auto count = static_cast<long>(listing_.entries.size());
     if (index < 0 || index >= n()) return std::string();
-    if (index == count) return "+" + std::to_string(listing_.left_out) + " autres";
     const std::string& entry = listing_.entries[static_cast<std::size_t>(index)];
     if (is_directory_entry(entry)) return entry.substr(0, 2) + rt_.screen_text(entry.substr(2));
     return rt_.screen_text(entry);
@@ -88,14 +85,10 @@ class Chooser {
 
   void draw_window() {
     std::array<ListWindow::Row, kRows> rows;
-    const auto count = static_cast<long>(listing_.entries.size());
     for (int i = 0; i < kRows; ++i) {
-      const long index = long{st_.oudeb} + i;
       auto& row = rows[static_cast<std::size_t>(i)];
-      row.label = label(index);
-      row.colour = i == st_.oucur          ? kHighlightColour
-                   : index == count && cut() ? kNoticeColour
-                                             : kNameColour;
+      row.label = label(long{st_.oudeb} + i);
+      row.colour = i == st_.oucur ? kHighlightColour : kNameColour;
     }
     window_.draw(sys_.graphics, rows, st_.oucur, current());
   }
@@ -133,7 +126,7 @@ class Chooser {
         break;
       case platform::key::PgUp:
         if (oucur + oudeb > 23) {
-          oudeb = static_cast<std::int16_t>(oudeb - 24);
+          oudeb -= 24;
         } else {
           oucur = 0;
           oudeb = 0;
@@ -141,7 +134,7 @@ class Chooser {
         break;
       case platform::key::PgDn:
         if (long{oucur} + oudeb + 24 < count) {
-          oudeb = static_cast<std::int16_t>(oudeb + 24);
+          oudeb += 24;
         } else {
           to_end();
         }
@@ -155,7 +148,7 @@ class Chooser {
     const long count = n();
     if (count > 24) {
       st_.oucur = 24;
-      st_.oudeb = static_cast<std::int16_t>(count - 25);
+      st_.oudeb = static_cast<std::int32_t>(count - 25);
     } else {
       st_.oucur = static_cast<std::int16_t>(count);
       st_.oudeb = 0;
@@ -182,7 +175,7 @@ class Chooser {
     // list that has since shrunk: it goes to the last entry at once.
     if (count > 0 && current() > count - 1) {
       if (oudeb > count - 1) {
-        oudeb = static_cast<std::int16_t>(count > 25 ? count - 25 : 0);
+        oudeb = static_cast<std::int32_t>(count > 25 ? count - 25 : 0);
         clear_box_ = true;
       }
       oucur = static_cast<std::int16_t>(count - 1 - oudeb);
@@ -190,12 +183,11 @@ class Chooser {
   }
 
   // Enter: a directory gives a new mask (-1), a file or the empty entry of
-  // an empty list its path in nom (0). The notice row of a cut list, and a
-  // directory whose mask would be too long, leave the chooser as it is.
+  // an empty list its path in nom (0). A directory whose mask would be too
+  // long leaves the chooser as it is.
   std::optional<int> open() {
     const long index = current();
     const auto count = static_cast<long>(listing_.entries.size());
-    if (cut() && index == count) return std::nullopt;
     const std::string entry =
         index < count ? listing_.entries[static_cast<std::size_t>(index)] : std::string();
     if (is_directory_entry(entry)) {

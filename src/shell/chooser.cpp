@@ -1,10 +1,13 @@
 // The file chooser: lists the directories and the files of the current
 // mask in the file-list box and lets the user move a highlight through them,
 // open a directory, choose a file, switch the palette, edit the mask and
-// clear the page.
+// clear the page. Space and Backspace play the next and the previous page
+// of the list; the mouse highlights (click), chooses (double click) and
+// moves (wheel); a file dropped on the window plays, a folder opens.
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -24,12 +27,14 @@ class Chooser {
 
   int run() {
     list();
+    // Clicks made while a page played were aimed at no list.
+    rt_.keyboard().forget_gestures();
     for (;;) {
-      if (clear_box_) {
-        window_.clear(sys_.graphics);
-        clear_box_ = false;
+      redraw();
+      if (auto event = rt_.keyboard().pointer()) {
+        if (auto result = pointer(*event)) return *result;
+        continue;
       }
-      draw_window();
       if (!rt_.kbhit()) {
         rt_.idle();
         window_.tick();
@@ -37,6 +42,10 @@ class Chooser {
       }
       int ch = rt_.getch();
       if (ch == platform::key::Escape) return 27;
+      if (ch == ' ' || ch == platform::key::Backspace) {
+        if (auto result = play_next(ch == ' ' ? 1 : -1)) return *result;
+        continue;
+      }
       const bool enter = ch == platform::key::Enter;
       if (ch == 0) {
         ch = rt_.getch();
@@ -59,6 +68,91 @@ class Chooser {
  private:
   long n() const { return static_cast<long>(listing_.entries.size()); }
   long current() const { return long{st_.oudeb} + st_.oucur; }
+
+  void redraw() {
+    if (clear_box_) {
+      window_.clear(sys_.graphics);
+      clear_box_ = false;
+    }
+    draw_window();
+  }
+
+  // Space (+1) and Backspace (-1): the highlight goes to the next file entry
+  // of the list in that direction, the window following it as Down and Up
+  // make it, and that page plays. At either end nothing happens.
+  std::optional<int> play_next(int direction) {
+    const long count = n();
+    long index = current() + direction;
+    while (index >= 0 && index < count &&
+           is_directory_entry(listing_.entries[static_cast<std::size_t>(index)])) {
+      index += direction;
+    }
+    if (index < 0 || index >= count) return std::nullopt;
+    highlight(index);
+    redraw();
+    st_.nom = file_path(rt_, st_.repnomext, listing_.entries[static_cast<std::size_t>(index)]);
+    return 0;
+  }
+
+  // Puts the highlight on entry `index`, moving the window only as far as
+  // needed to show it.
+  void highlight(long index) {
+    long first = st_.oudeb;
+    if (index < first) first = index;
+    if (index > first + kRows - 1) first = index - (kRows - 1);
+    if (first != st_.oudeb) clear_box_ = true;
+    st_.oudeb = static_cast<std::int32_t>(first);
+    st_.oucur = static_cast<std::int16_t>(index - first);
+  }
+
+  // A click on a row highlights its entry, a double click opens it as
+  // Enter does; the wheel moves the highlight as Up and Down; a dropped
+  // file plays, a dropped folder is listed.
+  std::optional<int> pointer(const platform::PointerEvent& e) {
+    using Kind = platform::PointerEvent::Kind;
+    switch (e.kind) {
+      case Kind::Click: {
+        const int row = ListWindow::row_at(e.x, e.y);
+        if (row < 0 || long{st_.oudeb} + row >= n()) return std::nullopt;
+        st_.oucur = static_cast<std::int16_t>(row);
+        if (e.clicks < 2) return std::nullopt;
+        redraw();
+        return open();
+      }
+      case Kind::Wheel:
+        for (int k = 0; k < std::abs(e.wheel); ++k) {
+          extended(e.wheel > 0 ? platform::key::Up : platform::key::Down);
+          clamp();
+        }
+        return std::nullopt;
+      case Kind::Drop:
+        return dropped(e.path);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> dropped(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    if (rt_.fopen(path, "rb") != nullptr) {
+      st_.nom = path;
+      return 0;
+    }
+    platform::ffblk blk;
+    std::string dir = path;
+    while (dir.size() > 1 && platform::is_separator(dir.back())) dir.pop_back();
+    if (rt_.findfirst(dir, &blk, platform::FA_DIREC | platform::FA_HIDDEN) != 0 ||
+        (blk.ff_attrib & platform::FA_DIREC) == 0) {
+      return std::nullopt;  // gone, or neither a page nor a folder
+    }
+    // The folder's pages under the name pattern of the current mask.
+    std::string drive, folder, file, ext;
+    rt_.fnsplit(st_.repnomext, &drive, &folder, &file, &ext);
+    const char separator = path.find('\\') != std::string::npos ? '\\' : '/';
+    cremask(sys_, dir + separator + file + ext);
+    st_.oucur = 0;
+    st_.oudeb = 0;
+    return -1;
+  }
 
   // Shows the mask and lists its directory again; the first pass clears
   // the box.
@@ -106,6 +200,7 @@ class Chooser {
         }
         break;
       case platform::key::F3:
+        show_title(sys_, std::string());
         sys_.page.efface_ecran();
         sys_.page.varinit();
         sys_.graphics.setfillstyle(platform::SOLID_FILL, 0);

@@ -71,6 +71,8 @@ class ListWindow {
             long entry);
   // One idle pass went by.
   void tick() { ++ticks_; }
+  // The row (0..24) under screen pixel (x, y), -1 outside the rows.
+  static int row_at(int x, int y);
 
   // The first character of `label` the highlighted row shows after `ticks`
   // idle passes: 0 for a while, then one more every kStep passes up to the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -84,6 +85,25 @@ class SdlDisplay final : public Display {
 
 std::string sdl_error() { return SDL_GetError(); }
 
+// SDL hands the title to the X libraries, which convert it through the
+// character set of the program's locale: in the "C" locale the program
+// runs in, anything beyond ASCII is lost (the UTF-8 name is not even set).
+// For such a title the locale is UTF-8 for the length of the call only; an
+// ASCII title stays a plain string that every tool can read.
+void set_window_title(SDL_Window* window, const std::string& title) {
+  const bool ascii = std::all_of(title.begin(), title.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    SDL_SetWindowTitle(window, title.c_str());
+    return;
+  }
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string kept = current != nullptr ? current : "C";
+  const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(window, title.c_str());
+  if (utf8) std::setlocale(LC_CTYPE, kept.c_str());
+}
+
 // The video drivers that can put a window on a screen someone looks at.
 // Left to itself SDL falls back to an invisible offscreen driver when no
 // display is available, and the program would wait for keys nobody can
@@ -150,7 +170,7 @@ bool SdlDisplay::create_window(std::string& error) {
   SDL_Rect desk{0, 0, kScreenWidth, kScreenHeight};
   if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
   const int scale = whole_scale(desk.w, desk.h - kDecorationHeight);
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow("Quarmel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
@@ -158,6 +178,7 @@ bool SdlDisplay::create_window(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  set_window_title(window_, title_);
   presenter_ = sdl::make_presenter(window_, error);
   return presenter_ != nullptr;
 }
@@ -256,7 +277,7 @@ void SdlDisplay::set_title(const std::string& title) {
     }
   }
   title_ = shown;
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+  if (window_ != nullptr) set_window_title(window_, title_);
 }
 
 void SdlDisplay::handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {

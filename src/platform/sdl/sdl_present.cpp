@@ -208,6 +208,11 @@ std::unique_ptr<Presenter> make_presenter(SDL_Window* window, std::string& error
   // showing one never holds a playing page back.
   const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (forced != nullptr && *forced != '\0') {
+    // SDL's software renderer draws into the window's surface, which SDL
+    // would otherwise make out of an accelerated renderer.
+    if (SDL_strcasecmp(forced, "software") == 0) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return renderer_presenter(r, error);
   } else if (may_have_gpu()) {
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {

@@ -29,7 +29,11 @@ constexpr unsigned kPollsPerClockRead = 4;
 constexpr auto kEventInterval = std::chrono::milliseconds(1);
 // Room left for the window's title bar and frame when choosing the scale.
 constexpr int kDecorationHeight = 64;
-constexpr unsigned kQuietFrames = 30, kRestStride = 4;
+// A screen that has not changed for this many due frames in a row (a
+// second: longer than the pause of a scrolling name) rests: the window
+// wakes for one frame in kRestStride only, until an event comes. Comparing
+// the screen, and waking at all, are what an idle window costs.
+constexpr unsigned kQuietFrames = 60, kRestStride = 4;
 constexpr Rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
 constexpr Rect kPageArea{kPageLeft, kPageTop, kPageWidth, kPageHeight};
 
@@ -49,6 +53,7 @@ class SdlDisplay final : public Display {
   // Also once the window is gone (closed, or failed to open): no key can
   // come any more, and a program waiting for one must not hang.
   bool quit_requested() const override { return quit_ || gone_; }
+  bool resting() const { return !dirty_ && !stirred_ && quiet_ >= kQuietFrames; }
   bool next_pointer(PointerEvent& event) override;
   void set_title(const std::string& title) override;
 
@@ -72,7 +77,6 @@ class SdlDisplay final : public Display {
   bool dirty_ = true;  // the window needs a whole frame whatever the screen holds
   bool stirred_ = true;  // an event came since the screen was last compared
   unsigned quiet_ = 0;   // due frames in a row in which the screen had not changed
-  unsigned rest_ = 0;
   bool quit_ = false;
   bool gone_ = false;
   unsigned skip_ = 0;
@@ -215,10 +219,11 @@ void SdlDisplay::idle(const Framebuffer& fb, const PaletteState& palette,
     return;
   }
   const Clock::time_point now = Clock::now();
+  Clock::time_point due = pacer_.next();
+  if (resting()) due += (kRestStride - 1) * pacer_.period();
   int wait_ms = 0;
-  if (!pacer_.due(now)) {
-    wait_ms = static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(pacer_.next() - now).count());
+  if (due > now) {
+    wait_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
   }
   SDL_Event ev;
   const bool event = SDL_WaitEventTimeout(&ev, wait_ms) != 0;
@@ -360,10 +365,6 @@ void SdlDisplay::handle_click(const SDL_MouseButtonEvent& ev) {
 
 void SdlDisplay::show(const Framebuffer& fb, const PaletteState& palette) {
   const bool full = dirty_ || palette != shown_palette_;
-  // A screen that has not changed for a while is compared on one due frame
-  // in kRestStride only, until an event comes: comparing it is what costs
-  // an idle window most.
-  if (!full && !stirred_ && quiet_ >= kQuietFrames && ++rest_ % kRestStride != 0) return;
   stirred_ = false;
   const Rect changed = full ? kWholeScreen : changed_area(shown_, fb);
   if (changed.empty()) {

@@ -53,11 +53,11 @@ class SdlDisplay final : public Display {
   // Also once the window is gone (closed, or failed to open): no key can
   // come any more, and a program waiting for one must not hang.
   bool quit_requested() const override { return quit_ || gone_; }
-  bool resting() const { return !dirty_ && !stirred_ && quiet_ >= kQuietFrames; }
   bool next_pointer(PointerEvent& event) override;
   void set_title(const std::string& title) override;
 
  private:
+  bool resting() const { return !dirty_ && !stirred_ && quiet_ >= kQuietFrames; }
   bool create_window(std::string& error);
   void service(Clock::time_point now, const Framebuffer& fb, const PaletteState& palette,
                std::deque<std::uint8_t>& keys);

@@ -208,6 +208,10 @@ void SdlDisplay::poll(const Framebuffer& fb, const PaletteState& palette,
   skip_ = 0;
   const Clock::time_point now = Clock::now();
   if (now < next_events_) return;
+  // A frame due while the program polls comes while it is at work (a page
+  // playing), and it may draw at any moment: the window does not rest
+  // until it has waited a while in idle.
+  if (pacer_.due(now)) quiet_ = 0;
   service(now, fb, palette, keys);
 }
 

@@ -241,7 +241,8 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
   keys("Escape");
   ASSERT_TRUE(wait_for([&] { return !read_file(status).empty(); }, 10s)) << "still running";
   quarmel_pid = 0;
-  EXPECT_EQ(std::atoi(read_file(status).c_str()), 0) << read_file(dir / "err");
+  EXPECT_EQ(std::atoi(read_file(status).c_str()), 0)
+      << read_file(dir / "err") << read_file(dir / "out");
 }
 
 // A page named on the command line, then F4: the window shows the page

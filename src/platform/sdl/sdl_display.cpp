@@ -191,6 +191,17 @@ void SdlDisplay::close() {
   presenter_.reset();
   if (window_ != nullptr) {
     SDL_StopTextInput();
+    // The window is hidden and its last events taken while it still
+    // exists, a pushed event first clearing SDL's note of the window to wake
+    // from a wait: otherwise a request for the window could reach the X
+    // server after it is destroyed, an X error that ends the program with
+    // status 1 (seen now and then on a loaded machine).
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_DestroyWindow(window_);
     gone_ = true;
   }

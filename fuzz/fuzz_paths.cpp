@@ -125,7 +125,6 @@ void check_dos_mask(const std::string& text) {
   const std::string& mask = sys.shell.repnomext;
   check(mask.size() >= 2 && mask[1] == ':' && mask.size() <= platform::kDosLimits.path - 1);
   const shell::Listing listing = shell::list_entries(rt, mask);
-  check(listing.entries.size() <= shell::kMaxEntries);
   for (const std::string& entry : listing.entries) {
     if (shell::is_directory_entry(entry)) {
       if (auto next = shell::directory_mask(rt, mask, entry)) {

@@ -25,4 +25,40 @@ void convert_frame(const Framebuffer& fb, const PaletteState& palette, std::uint
   }
 }
 
+void convert_area(const Framebuffer& fb, const PaletteState& palette, const Rect& area,
+                  std::uint32_t* argb) {
+  const Rect r = intersect(area, {0, 0, kScreenWidth, kScreenHeight});
+  if (r.empty()) return;
+  std::array<std::uint32_t, 16> one{};
+  for (int c = 0; c < 16; ++c) one[static_cast<std::size_t>(c)] = argb_of(palette, c);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const std::uint8_t* src = &fb.pixels[Framebuffer::index(r.x, y)];
+    std::uint32_t* dst = argb + Framebuffer::index(r.x, y);
+    for (int x = 0; x < r.w; ++x) dst[x] = one[src[x] & 15u];
+  }
+}
+
+Rect changed_area(const Framebuffer& before, const Framebuffer& after) {
+  auto row = [](const Framebuffer& fb, int y) { return &fb.pixels[Framebuffer::index(0, y)]; };
+  auto same_row = [&](int y) { return std::memcmp(row(before, y), row(after, y), kScreenWidth) == 0; };
+  int top = 0;
+  while (top < kScreenHeight && same_row(top)) ++top;
+  if (top == kScreenHeight) return {};
+  int bottom = kScreenHeight - 1;
+  while (same_row(bottom)) --bottom;
+  int left = kScreenWidth, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t* a = row(before, y);
+    const std::uint8_t* b = row(after, y);
+    int x = 0;
+    while (x < left && a[x] == b[x]) ++x;
+    if (x == kScreenWidth) continue;  // this row is the same
+    left = std::min(left, x);
+    int z = kScreenWidth - 1;
+    while (z > right && a[z] == b[z]) --z;
+    right = std::max(right, z);
+  }
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace quarmel::platform

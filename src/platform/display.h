@@ -10,6 +10,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
+#include "platform/pointer.h"
 
 namespace quarmel::platform {
 
@@ -38,6 +39,17 @@ class Display {
   // screen is open after one was closed or failed to open (no key can come
   // then): from then on the keyboard gives Escape to every read.
   virtual bool quit_requested() const = 0;
+
+  // The next mouse gesture or drop that came with the events polled so far,
+  // oldest first; false when none waits. A backend without a pointer has
+  // none.
+  virtual bool next_pointer(PointerEvent& /*event*/) { return false; }
+  // Names what the window shows, in its title bar (UTF-8).
+  virtual void set_title(const std::string& /*title*/) {}
 };
+
+// The page area of the screen, with its status row: what the page-only
+// view of a window shows.
+constexpr int kPageLeft = 290, kPageTop = 116, kPageWidth = 320, kPageHeight = 250;
 
 }  // namespace quarmel::platform

@@ -4,6 +4,7 @@
 #include "platform/dos_runtime.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace quarmel::platform {
@@ -15,12 +16,18 @@ struct DosRuntime::Node {
   std::optional<std::size_t> error_after;
   Node* parent = nullptr;
   std::vector<std::unique_ptr<Node>> children;  // in the order they were made, as on disk
+  // The children by name, so that a tree of a hundred thousand files is
+  // built in linear time.
+  std::unordered_map<std::string, Node*> by_name;
 
   bool is_dir() const { return (attrib & FA_DIREC) != 0; }
+  void adopt(std::unique_ptr<Node> made) {
+    by_name.emplace(made->name, made.get());
+    children.push_back(std::move(made));
+  }
   Node* child(const std::string& n) const {
-    for (const auto& c : children)
-      if (c->name == n) return c.get();
-    return nullptr;
+    const auto it = by_name.find(n);
+    return it != by_name.end() ? it->second : nullptr;
   }
 };
 
@@ -168,7 +175,7 @@ Node* DosRuntime::walk(const Place& place, std::size_t count, bool create) {
       made->attrib = FA_DIREC;
       made->parent = node;
       next = made.get();
-      node->children.push_back(std::move(made));
+      node->adopt(std::move(made));
     }
     if (!next || !next->is_dir()) return nullptr;
     node = next;
@@ -200,7 +207,7 @@ Node& DosRuntime::make(const std::string& path, std::uint8_t attrib) {
     made->name = leaf;
     made->parent = dir;
     node = made.get();
-    dir->children.push_back(std::move(made));
+    dir->adopt(std::move(made));
   }
   node->attrib = attrib;
   return *node;
@@ -215,6 +222,7 @@ void DosRuntime::add_file(const std::string& path, const std::vector<std::uint8_
                           std::uint8_t attrib) {
   Node& node = make(path, static_cast<std::uint8_t>(attrib & ~FA_DIREC));
   node.children.clear();
+  node.by_name.clear();
   node.bytes = bytes;
   node.error_after.reset();
 }

@@ -30,6 +30,21 @@ KeyScript& KeyScript::pause() {
   return *this;
 }
 
+KeyScript& KeyScript::click(int x, int y, int clicks) {
+  steps.emplace_back(PointerEvent::click(x, y, clicks));
+  return *this;
+}
+
+KeyScript& KeyScript::wheel(int notches) {
+  steps.emplace_back(PointerEvent::turn(notches));
+  return *this;
+}
+
+KeyScript& KeyScript::drop(const std::string& path) {
+  steps.emplace_back(PointerEvent::drop(path));
+  return *this;
+}
+
 Keyboard::Keyboard(KeyScript script) : scripted_(true), script_(std::move(script.steps)) {}
 
 Keyboard::Keyboard(Display& display, const Graphics& graphics)
@@ -69,6 +84,27 @@ void Keyboard::idle() {
   pump(true);
 }
 
+std::optional<PointerEvent> Keyboard::pointer() {
+  pump(true);
+  if (display_ != nullptr) {
+    PointerEvent e;
+    while (display_->next_pointer(e)) pointers_.push_back(std::move(e));
+  }
+  if (pointers_.empty()) return std::nullopt;
+  PointerEvent e = std::move(pointers_.front());
+  pointers_.pop_front();
+  return e;
+}
+
+void Keyboard::forget_gestures() {
+  pump(true);
+  if (display_ != nullptr) {
+    PointerEvent e;
+    while (display_->next_pointer(e)) pointers_.push_back(std::move(e));
+  }
+  std::erase_if(pointers_, [](const PointerEvent& e) { return e.kind != PointerEvent::Kind::Drop; });
+}
+
 // Brings in what the source has: for a script, the keys up to the next
 // pause; for a display, the keys typed since the last look. Once the
 // window is closed, Ctrl+C pressed or the script used up, the keyboard is
@@ -88,9 +124,13 @@ void Keyboard::pump(bool eager) {
     if (display_->quit_requested()) finished_ = true;
   } else if (scripted_) {
     while (next_ < script_.size()) {
-      const auto* byte = std::get_if<std::uint8_t>(&script_[next_]);
-      if (byte == nullptr) break;  // a pause holds the rest back
-      waiting_.push_back(*byte);
+      const KeyScript::Step& step = script_[next_];
+      if (std::holds_alternative<KeyScript::Pause>(step)) break;  // holds the rest back
+      if (const auto* byte = std::get_if<std::uint8_t>(&step)) {
+        waiting_.push_back(*byte);
+      } else {
+        pointers_.push_back(std::get<PointerEvent>(step));
+      }
       ++next_;
     }
     if (waiting_.empty() && next_ == script_.size()) finished_ = true;

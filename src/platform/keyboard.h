@@ -5,8 +5,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/pointer.h"
 
 namespace quarmel::platform {
 
@@ -22,19 +26,22 @@ constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79, Do
               PgDn = 81, Insert = 82, Delete = 83;
 }  // namespace key
 
-// A key script for the headless backend: key bytes given in advance, and
-// pauses. Keys after a pause are held back until the program waits for a
-// key (getch with nothing waiting, or idle), so a script can let a page
-// play to its end before the next key arrives.
+// A key script for the headless backend: key bytes given in advance, mouse
+// gestures and drops, and pauses. What follows a pause is held back until
+// the program waits for a key (getch with nothing waiting, or idle), so a
+// script can let a page play to its end before the next key arrives.
 struct KeyScript {
   struct Pause {};
-  using Step = std::variant<std::uint8_t, Pause>;
+  using Step = std::variant<std::uint8_t, Pause, PointerEvent>;
   std::vector<Step> steps;
 
   KeyScript& keys(std::initializer_list<int> bytes);
   KeyScript& text(const char* s);         // ordinary keys, one byte each
   KeyScript& extended(int scan_code);     // 0 then the scan code
   KeyScript& pause();
+  KeyScript& click(int x, int y, int clicks = 1);  // a screen pixel
+  KeyScript& wheel(int notches);                   // positive: up
+  KeyScript& drop(const std::string& path);
 };
 
 class Keyboard {
@@ -56,6 +63,12 @@ class Keyboard {
   // window waits on its events until its next frame is due, a script lets
   // the keys after its next pause come, no source sleeps one frame.
   void idle();
+  // The next mouse gesture or drop, oldest first; nothing when none waits.
+  // Keys and pointer events are two queues: kbhit sees only keys.
+  std::optional<PointerEvent> pointer();
+  // Forgets the clicks and wheel turns that wait (made while nothing
+  // listened to them); drops are kept.
+  void forget_gestures();
 
   // True once the window was closed, Ctrl+C pressed or the script ran out:
   // from then on every read gives Escape.
@@ -79,6 +92,7 @@ class Keyboard {
   std::vector<KeyScript::Step> script_;
   std::size_t next_ = 0;
   std::deque<std::uint8_t> waiting_;
+  std::deque<PointerEvent> pointers_;
   bool finished_ = false;
   std::uint64_t polls_ = 0, idles_ = 0;
   unsigned stride_ = 0;

@@ -1,10 +1,13 @@
 // The file chooser: lists the directories and the files of the current
 // mask in the file-list box and lets the user move a highlight through them,
 // open a directory, choose a file, switch the palette, edit the mask and
-// clear the page.
+// clear the page. Space and Backspace play the next and the previous page
+// of the list; the mouse highlights (click), chooses (double click) and
+// moves (wheel); a file dropped on the window plays, a folder opens.
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -16,7 +19,7 @@ namespace quarmel::shell {
 
 namespace {
 
-constexpr int kNameColour = 9, kHighlightColour = 11, kNoticeColour = 7;
+constexpr int kNameColour = 9, kHighlightColour = 11;
 constexpr int kRows = ListWindow::kRows;
 
 class Chooser {
@@ -25,12 +28,14 @@ class Chooser {
 
   int run() {
     list();
+    // Clicks made while a page played were aimed at no list.
+    rt_.keyboard().forget_gestures();
     for (;;) {
-      if (clear_box_) {
-        window_.clear(sys_.graphics);
-        clear_box_ = false;
+      redraw();
+      if (auto event = rt_.keyboard().pointer()) {
+        if (auto result = pointer(*event)) return *result;
+        continue;
       }
-      draw_window();
       if (!rt_.kbhit()) {
         rt_.idle();
         window_.tick();
@@ -38,6 +43,10 @@ class Chooser {
       }
       int ch = rt_.getch();
       if (ch == platform::key::Escape) return 27;
+      if (ch == ' ' || ch == platform::key::Backspace) {
+        if (auto result = play_next(ch == ' ' ? 1 : -1)) return *result;
+        continue;
+      }
       const bool enter = ch == platform::key::Enter;
       if (ch == 0) {
         ch = rt_.getch();
@@ -58,9 +67,93 @@ class Chooser {
   }
 
  private:
-  long n() const { return static_cast<long>(listing_.entries.size()) + (cut() ? 1 : 0); }
-  bool cut() const { return listing_.left_out > 0; }
+  long n() const { return static_cast<long>(listing_.entries.size()); }
   long current() const { return long{st_.oudeb} + st_.oucur; }
+
+  void redraw() {
+    if (clear_box_) {
+      window_.clear(sys_.graphics);
+      clear_box_ = false;
+    }
+    draw_window();
+  }
+
+  // Space (+1) and Backspace (-1): the highlight goes to the next file entry
+  // of the list in that direction, the window following it as Down and Up
+  // make it, and that page plays. At either end nothing happens.
+  std::optional<int> play_next(int direction) {
+    const long count = n();
+    long index = current() + direction;
+    while (index >= 0 && index < count &&
+           is_directory_entry(listing_.entries[static_cast<std::size_t>(index)])) {
+      index += direction;
+    }
+    if (index < 0 || index >= count) return std::nullopt;
+    highlight(index);
+    redraw();
+    st_.nom = file_path(rt_, st_.repnomext, listing_.entries[static_cast<std::size_t>(index)]);
+    return 0;
+  }
+
+  // Puts the highlight on entry `index`, moving the window only as far as
+  // needed to show it.
+  void highlight(long index) {
+    long first = st_.oudeb;
+    if (index < first) first = index;
+    if (index > first + kRows - 1) first = index - (kRows - 1);
+    if (first != st_.oudeb) clear_box_ = true;
+    st_.oudeb = static_cast<std::int32_t>(first);
+    st_.oucur = static_cast<std::int16_t>(index - first);
+  }
+
+  // A click on a row highlights its entry, a double click opens it as
+  // Enter does; the wheel moves the highlight as Up and Down; a dropped
+  // file plays, a dropped folder is listed.
+  std::optional<int> pointer(const platform::PointerEvent& e) {
+    using Kind = platform::PointerEvent::Kind;
+    switch (e.kind) {
+      case Kind::Click: {
+        const int row = ListWindow::row_at(e.x, e.y);
+        if (row < 0 || long{st_.oudeb} + row >= n()) return std::nullopt;
+        st_.oucur = static_cast<std::int16_t>(row);
+        if (e.clicks < 2) return std::nullopt;
+        redraw();
+        return open();
+      }
+      case Kind::Wheel:
+        for (int k = 0; k < std::abs(e.wheel); ++k) {
+          extended(e.wheel > 0 ? platform::key::Up : platform::key::Down);
+          clamp();
+        }
+        return std::nullopt;
+      case Kind::Drop:
+        return dropped(e.path);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> dropped(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    if (rt_.fopen(path, "rb") != nullptr) {
+      st_.nom = path;
+      return 0;
+    }
+    platform::ffblk blk;
+    std::string dir = path;
+    while (dir.size() > 1 && platform::is_separator(dir.back())) dir.pop_back();
+    if (rt_.findfirst(dir, &blk, platform::FA_DIREC | platform::FA_HIDDEN) != 0 ||
+        (blk.ff_attrib & platform::FA_DIREC) == 0) {
+      return std::nullopt;  // gone, or neither a page nor a folder
+    }
+    // The folder's pages under the name pattern of the current mask.
+    std::string drive, folder, file, ext;
+    rt_.fnsplit(st_.repnomext, &drive, &folder, &file, &ext);
+    const char separator = path.find('\\') != std::string::npos ? '\\' : '/';
+    cremask(sys_, dir + separator + file + ext);
+    st_.oucur = 0;
+    st_.oudeb = 0;
+    return -1;
+  }
 
   // Shows the mask and lists its directory again; the first pass clears
   // the box.
@@ -79,9 +172,7 @@ class Chooser {
   }
 
   std::string label(long index) const {
-    const auto count = static_cast<long>(listing_.entries.size());
     if (index < 0 || index >= n()) return std::string();
-    if (index == count) return "+" + std::to_string(listing_.left_out) + " autres";
     const std::string& entry = listing_.entries[static_cast<std::size_t>(index)];
     if (is_directory_entry(entry)) return entry.substr(0, 2) + rt_.screen_text(entry.substr(2));
     return rt_.screen_text(entry);
@@ -89,14 +180,10 @@ class Chooser {
 
   void draw_window() {
     std::array<ListWindow::Row, kRows> rows;
-    const auto count = static_cast<long>(listing_.entries.size());
     for (int i = 0; i < kRows; ++i) {
-      const long index = long{st_.oudeb} + i;
       auto& row = rows[static_cast<std::size_t>(i)];
-      row.label = label(index);
-      row.colour = i == st_.oucur          ? kHighlightColour
-                   : index == count && cut() ? kNoticeColour
-                                             : kNameColour;
+      row.label = label(long{st_.oudeb} + i);
+      row.colour = i == st_.oucur ? kHighlightColour : kNameColour;
     }
     window_.draw(sys_.graphics, rows, st_.oucur, current());
   }
@@ -117,6 +204,7 @@ class Chooser {
         sys_.decoder.set_speed(videotex::next_speed(sys_.decoder.speed()));
         break;
       case platform::key::F3:
+        show_title(sys_, std::string());
         sys_.page.efface_ecran();
         sys_.page.varinit();
         sys_.graphics.setfillstyle(platform::SOLID_FILL, 0);
@@ -137,7 +225,7 @@ class Chooser {
         break;
       case platform::key::PgUp:
         if (oucur + oudeb > 23) {
-          oudeb = static_cast<std::int16_t>(oudeb - 24);
+          oudeb -= 24;
         } else {
           oucur = 0;
           oudeb = 0;
@@ -145,7 +233,7 @@ class Chooser {
         break;
       case platform::key::PgDn:
         if (long{oucur} + oudeb + 24 < count) {
-          oudeb = static_cast<std::int16_t>(oudeb + 24);
+          oudeb += 24;
         } else {
           to_end();
         }
@@ -159,7 +247,7 @@ class Chooser {
     const long count = n();
     if (count > 24) {
       st_.oucur = 24;
-      st_.oudeb = static_cast<std::int16_t>(count - 25);
+      st_.oudeb = static_cast<std::int32_t>(count - 25);
     } else {
       st_.oucur = static_cast<std::int16_t>(count);
       st_.oudeb = 0;
@@ -186,7 +274,7 @@ class Chooser {
     // list that has since shrunk: it goes to the last entry at once.
     if (count > 0 && current() > count - 1) {
       if (oudeb > count - 1) {
-        oudeb = static_cast<std::int16_t>(count > 25 ? count - 25 : 0);
+        oudeb = static_cast<std::int32_t>(count > 25 ? count - 25 : 0);
         clear_box_ = true;
       }
       oucur = static_cast<std::int16_t>(count - 1 - oudeb);
@@ -194,12 +282,11 @@ class Chooser {
   }
 
   // Enter: a directory gives a new mask (-1), a file or the empty entry of
-  // an empty list its path in nom (0). The notice row of a cut list, and a
-  // directory whose mask would be too long, leave the chooser as it is.
+  // an empty list its path in nom (0). A directory whose mask would be too
+  // long leaves the chooser as it is.
   std::optional<int> open() {
     const long index = current();
     const auto count = static_cast<long>(listing_.entries.size());
-    if (cut() && index == count) return std::nullopt;
     const std::string entry =
         index < count ? listing_.entries[static_cast<std::size_t>(index)] : std::string();
     if (is_directory_entry(entry)) {

@@ -1,5 +1,5 @@
-// The chooser's list: the two searches, the sort, the limit of entries, and
-// the paths an entry opens.
+// The chooser's list: the two searches, the sort, and the paths an entry
+// opens.
 
 #include "shell/chooser_list.h"
 
@@ -65,16 +65,9 @@ Listing list_entries(platform::Runtime& rt, const std::string& mask) {
   sort_entries(dirs);
 
   Listing out;
-  std::size_t total = files.size() + dirs.size();
-  std::size_t room = total > kMaxEntries ? kMaxEntries - 1 : kMaxEntries;
-  std::size_t keep_dirs = std::min(dirs.size(), room);
-  std::size_t keep_files = std::min(files.size(), room - keep_dirs);
-  out.left_out = total - keep_dirs - keep_files;
-  out.entries.reserve(keep_dirs + keep_files);
-  out.entries.insert(out.entries.end(), std::make_move_iterator(dirs.begin()),
-                     std::make_move_iterator(dirs.begin() + static_cast<long>(keep_dirs)));
+  out.entries = std::move(dirs);
   out.entries.insert(out.entries.end(), std::make_move_iterator(files.begin()),
-                     std::make_move_iterator(files.begin() + static_cast<long>(keep_files)));
+                     std::make_move_iterator(files.end()));
   return out;
 }
 

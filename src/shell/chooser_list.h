@@ -15,17 +15,13 @@
 
 namespace quarmel::shell {
 
-// The list never holds more entries than this.
-constexpr std::size_t kMaxEntries = 1024;
 // A directory entry is this character, a space and the directory's name.
 constexpr char kDirMark = 8;
 
 struct Listing {
-  // Directories first, each group in byte order of its names.
+  // Directories first, each group in byte order of its names: every entry
+  // the searches found, however many.
   std::vector<std::string> entries;
-  // Files the searches found that did not fit; when nonzero the window
-  // shows one more row after the entries that says so.
-  std::size_t left_out = 0;
 };
 
 bool is_directory_entry(const std::string& entry);
@@ -36,9 +32,7 @@ bool is_directory_entry(const std::string& entry);
 std::string directory_pattern(const std::string& mask);
 
 // The files that match `mask` (attribute 0) and the plain directories
-// (attribute exactly 0x10, name without extension) beside them. When there
-// are more than kMaxEntries, every directory is kept, then the files that
-// sort first, and one place stays free for the notice row.
+// (attribute exactly 0x10, name without extension) beside them.
 Listing list_entries(platform::Runtime& rt, const std::string& mask);
 
 // The mask that opens directory entry `entry` from `mask`: "." keeps the
@@ -77,6 +71,8 @@ class ListWindow {
             long entry);
   // One idle pass went by.
   void tick() { ++ticks_; }
+  // The row (0..24) under screen pixel (x, y), -1 outside the rows.
+  static int row_at(int x, int y);
 
   // The first character of `label` the highlighted row shows after `ticks`
   // idle passes: 0 for a while, then one more every kStep passes up to the

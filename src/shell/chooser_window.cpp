@@ -14,6 +14,13 @@ int row_top(int row) { return kTop + kPitch * row; }
 
 }  // namespace
 
+int ListWindow::row_at(int x, int y) {
+  // The whole inside of the box's frame, so that a click beside a short
+  // name still takes its row.
+  if (x < 20 || x > 136 || y < kTop || y >= kTop + kPitch * kRows) return -1;
+  return (y - kTop) / kPitch;
+}
+
 void ListWindow::clear(platform::Graphics& gfx) {
   gfx.setfillstyle(platform::SOLID_FILL, 0);
   gfx.bar(kLeft, 110, kRight, 370);

@@ -31,11 +31,17 @@ void usage(System& sys, std::ostream& out) {
   out.flush();
 }
 
-// Plays a file, its path shown as the screen writes it and cut to the box.
+// Plays a file, its path shown as the screen writes it and cut to the box,
+// its name in the window's title.
 int play(System& sys, const std::string& nom) {
+  // A mask is tried as a page first: it names no page in the title.
+  const bool page = nom.find_first_of("*?") == std::string::npos;
+  if (page) show_title(sys, nom);
   const std::string shown =
       fit_end(sys.runtime.screen_text(nom), videotex::Decoder::kPathColumns);
-  return sys.decoder.lecfich(nom, shown);
+  const int r = sys.decoder.lecfich(nom, shown);
+  if (r == -1 && page) show_title(sys, std::string());  // it could not be opened
+  return r;
 }
 
 void chooser_loop(System& sys) {
@@ -75,6 +81,15 @@ int run(System& sys, const std::vector<std::string>& args, std::ostream& out) {
 }
 
 }  // namespace
+
+void show_title(System& sys, const std::string& path) {
+  platform::Display* display = sys.graphics.display();
+  if (display == nullptr) return;
+  std::size_t cut = path.size();
+  while (cut > 0 && !platform::is_separator(path[cut - 1]) && path[cut - 1] != ':') --cut;
+  const std::string name = path.substr(cut);
+  display->set_title(name.empty() ? "Quarmel" : "Quarmel \u2014 " + name);
+}
 
 int quarmel_main(System& sys, const std::vector<std::string>& args, std::ostream& out,
                  std::ostream& err) {

@@ -34,6 +34,10 @@ constexpr std::size_t kMaskColumns = 72;
 // too long for the box.
 void show_mask(System& sys);
 
+// Names the page being shown in the window's title ("Quarmel — NAME", the
+// last part of `path`); an empty path leaves "Quarmel".
+void show_title(System& sys, const std::string& path);
+
 // The file chooser: 27 Escape, 0 a file chosen (its path in nom), -1 a
 // directory opened (repnomext rewritten).
 int choixfichier(System& sys);

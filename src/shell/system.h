@@ -26,7 +26,7 @@ struct ShellState {
   platform::palettetype pal{};
   std::int8_t noirblanc = 0;  // 1 while the grey-scale palette is in force
   int graphdriver = 0, graphmode = 0;
-  std::int16_t oudeb = 0;  // entry shown on the first row of the list window
+  std::int32_t oudeb = 0;  // entry shown on the first row of the list window
   std::int16_t oucur = 0;  // highlighted row of the window, 0..24
 };
 

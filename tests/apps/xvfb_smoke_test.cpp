@@ -241,7 +241,61 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
   keys("Escape");
   ASSERT_TRUE(wait_for([&] { return !read_file(status).empty(); }, 10s)) << "still running";
   quarmel_pid = 0;
-  EXPECT_EQ(std::atoi(read_file(status).c_str()), 0) << read_file(dir / "err");
+  EXPECT_EQ(std::atoi(read_file(status).c_str()), 0)
+      << read_file(dir / "err") << read_file(dir / "out");
+}
+
+// A page named on the command line, then F4: the window shows the page
+// area alone, larger, without the frame; F4 again brings the screen back,
+// and Escape, the first key the program sees, ends it.
+TEST_F(XvfbSmoke, F4ShowsThePageAloneAndBack) {
+  write_file(pages / "P.vtx", "\x0c\x0e\x1b\x41" + std::string(40, '\x7f'));
+  const std::string status = dir / "status", pid = dir / "quarmel.pid";
+  sh("cd " + quoted(pages.path().string()) + " && (DISPLAY=" + display +
+     " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 60 " +
+     quoted(binary_dir() + "/apps/quarmel") + " P.vtx </dev/null >" + quoted(dir / "out") +
+     " 2>" + quoted(dir / "err") + "; echo $? >" + quoted(status) + ") & echo $! >" +
+     quoted(pid));
+  if (sh(x("xdotool search --sync --onlyvisible --class quarmel >/dev/null")) != 0) {
+    const std::string why = read_file(dir / "err");
+    if (why.find("without a window backend") != std::string::npos) GTEST_SKIP() << why;
+    FAIL() << "no window: " << why;
+  }
+  // Found by its class: its title names the page already, beyond ASCII.
+  quarmel_pid = std::atoi(read_file(pid).c_str());
+  sh(x("xdotool search --onlyvisible --class quarmel windowfocus >/dev/null 2>&1"));
+  auto s = shot_when([](const Shot& shot) { return place(shot).has_value(); });
+  ASSERT_TRUE(s.has_value());
+  const auto p = place(*s);
+  ASSERT_TRUE(p.has_value()) << "no title bar in the screenshot";
+  s = shot_when([&](const Shot& shot) { return count(shot, *p, 290, 126, 609, 135, kRed) > 300 * 9; });
+  ASSERT_TRUE(s.has_value());
+
+  // The page area of 320 x 250 at the largest whole scale the window holds,
+  // centred in it: the red row spans the window's width at that scale.
+  const int window_w = 640 * p->scale, window_h = 480 * p->scale;
+  const int scale = std::max(1, std::min(window_w / 320, window_h / 250));
+  Placement page;
+  page.scale = scale;
+  page.x0 = p->x0 + (window_w - 320 * scale) / 2 - 290 * scale;
+  page.y0 = p->y0 + (window_h - 250 * scale) / 2 - 116 * scale;
+  keys("F4");
+  s = shot_when([&](const Shot& shot) { return count(shot, page, 290, 126, 609, 135, kRed) > 300 * 9; });
+  ASSERT_TRUE(s.has_value());
+  EXPECT_GT(count(*s, page, 290, 126, 609, 135, kRed), 300 * 9) << "no page-only view";
+  EXPECT_EQ(count(*s, *p, 1, 2, 639, 15, kTitleBar), 0) << "the frame is still shown";
+
+  keys("F4");
+  s = shot_when([&](const Shot& shot) { return count(shot, *p, 1, 2, 639, 15, kTitleBar) > 639 * 10; });
+  ASSERT_TRUE(s.has_value());
+  EXPECT_GT(count(*s, *p, 290, 126, 609, 135, kRed), 300 * 9) << "the screen did not come back";
+  EXPECT_TRUE(read_file(status).empty()) << "F4 ended the program";
+
+  keys("Escape");
+  ASSERT_TRUE(wait_for([&] { return !read_file(status).empty(); }, 10s)) << "still running";
+  quarmel_pid = 0;
+  EXPECT_EQ(std::atoi(read_file(status).c_str()), 0)
+      << read_file(dir / "err") << read_file(dir / "out");
 }
 
 }  // namespace

@@ -87,6 +87,30 @@ TEST(Keyboard, PauseEndsWhenTheProgramIdles) {
   EXPECT_TRUE(kb.finished());
 }
 
+// Pointer events wait in their own queue, in script order, held back by a
+// pause as keys are; kbhit never sees them, and forgetting gestures keeps
+// the drops.
+TEST(Keyboard, PointerEventsQueueBesideTheKeys) {
+  Keyboard kb(KeyScript{}.click(10, 20, 2).keys({'a'}).pause().wheel(-1).drop("/p.vdt").click(1, 1));
+  const auto first = kb.pointer();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->kind, PointerEvent::Kind::Click);
+  EXPECT_EQ(first->x, 10);
+  EXPECT_EQ(first->y, 20);
+  EXPECT_EQ(first->clicks, 2);
+  EXPECT_FALSE(kb.pointer().has_value());  // the rest follows the pause
+  EXPECT_EQ(kb.getch(), 'a');
+  EXPECT_EQ(kb.kbhit(), 0);
+  kb.idle();
+  kb.forget_gestures();
+  const auto drop = kb.pointer();
+  ASSERT_TRUE(drop.has_value());
+  EXPECT_EQ(drop->kind, PointerEvent::Kind::Drop);
+  EXPECT_EQ(drop->path, "/p.vdt");
+  EXPECT_FALSE(kb.pointer().has_value());
+  EXPECT_EQ(kb.getch(), key::Escape);
+}
+
 TEST(Keyboard, EmptyScriptIsFinishedAtOnce) {
   Keyboard kb{KeyScript{}};
   EXPECT_NE(kb.kbhit(), 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/convert_frame.h"
@@ -81,6 +82,53 @@ TEST(Letterbox, WholeScaleCentredWithBars) {
   }
   EXPECT_EQ(whole_scale(0, 0), 1);
   EXPECT_EQ(whole_scale(3840, 2160), 4);
+}
+
+TEST(Letterbox, PageAreaAloneAtItsOwnLargestScale) {
+  // 320 x 250: 1280 x 960 holds it 3 times (4 would need 1000 rows).
+  EXPECT_EQ(letterbox(1280, 960, 320, 250), (Rect{160, 105, 960, 750}));
+  EXPECT_EQ(letterbox(640, 480, 320, 250), (Rect{160, 115, 320, 250}));
+  EXPECT_EQ(letterbox(1920, 1080, 320, 250), (Rect{320, 40, 1280, 1000}));
+}
+
+TEST(ChangedArea, SmallestRectangleHoldingEveryChangedPixel) {
+  Framebuffer before;
+  before.set(100, 100, 3);
+  EXPECT_TRUE(changed_area(before, before).empty());
+  struct Case {
+    std::vector<std::array<int, 3>> pixels;  // x, y, colour set in `after`
+    Rect expected;
+  };
+  const Case cases[] = {
+      {{{5, 7, 1}}, {5, 7, 1, 1}},
+      {{{0, 0, 1}, {639, 479, 2}}, {0, 0, 640, 480}},
+      {{{300, 40, 1}, {290, 44, 1}, {308, 33, 1}}, {290, 33, 19, 12}},  // a cursor frame
+      {{{100, 100, 0}}, {100, 100, 1, 1}},  // back to 0 is a change too
+      {{{100, 100, 3}, {20, 479, 5}}, {20, 479, 1, 1}},  // the same colour is none
+  };
+  for (const Case& c : cases) {
+    Framebuffer after = before;
+    for (const auto& p : c.pixels) after.set(p[0], p[1], static_cast<std::uint8_t>(p[2]));
+    EXPECT_EQ(changed_area(before, after), c.expected);
+  }
+}
+
+TEST(ConvertArea, OnlyTheAreaIsWritten) {
+  Framebuffer fb;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) fb.set(x, y, static_cast<std::uint8_t>((x + y) & 15));
+  }
+  std::vector<std::uint32_t> whole(fb.pixels.size()), part(fb.pixels.size(), 0x12345678u);
+  convert_frame(fb, standard_state(), whole.data());
+  const Rect area{630, 470, 30, 30};  // cut at the screen's corner
+  convert_area(fb, standard_state(), area, part.data());
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::size_t i = Framebuffer::index(x, y);
+      const bool inside = x >= 630 && y >= 470;
+      ASSERT_EQ(part[i], inside ? whole[i] : 0x12345678u) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace

@@ -225,9 +225,9 @@ TEST(ViewerVanishing, AFileDeletedBetweenListingAndEnterIsNotPlayed) {
   EXPECT_TRUE(shell::testing::row_shows(v.sys->graphics, 2, "", 9));
 }
 
-// A folder of 5 000 pages: the list keeps 1 023 entries and one row that
-// says how many were left out; End, Up and Enter play the last one kept.
-TEST(ViewerFolders, AFolderOf5000EntriesIsListedCutAndBrowsed) {
+// A folder of 5 000 pages: the list holds every one; End, Up and Enter
+// play the one before the last.
+TEST(ViewerFolders, AFolderOf5000EntriesIsListedWholeAndBrowsed) {
   const Scratch s;
   const std::string dir = s.folder("many");
   for (int i = 0; i < 5000; ++i) {
@@ -238,10 +238,10 @@ TEST(ViewerFolders, AFolderOf5000EntriesIsListedCutAndBrowsed) {
   keys.extended(key::End).pause().extended(key::Up).keys({key::Enter}).pause().keys({key::Escape});
   Viewer v(std::move(keys), "/");
   EXPECT_EQ(v.run({dir + "/"}, short_runs() ? 120 : 30), 0);
-  // ".", "..", then the files in byte order: 1 021 of them are kept.
-  EXPECT_EQ(v.sys->shell.nom, "C:" + dir + "/p11020.vdt");
+  // ".", "..", then the files in byte order.
+  EXPECT_EQ(v.sys->shell.nom, "C:" + dir + "/p14998.vdt");
   EXPECT_TRUE(v.path_box_shows(v.sys->shell.nom));
-  EXPECT_TRUE(shell::testing::row_shows(v.sys->graphics, 24, "+3979 autres", 7));
+  EXPECT_TRUE(shell::testing::row_shows(v.sys->graphics, 24, "p14999.vdt", 9));
 }
 
 // A link back to its own folder, opened again and again: the folder

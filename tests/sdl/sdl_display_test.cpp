@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -82,6 +85,110 @@ TEST_F(SdlDisplayTest, CloseOrCtrlCAsksToEnd) {
   key(SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL);
   bytes();
   EXPECT_TRUE(display->quit_requested());
+}
+
+// The window SDL made for the display (the only one there is).
+SDL_Window* the_window() {
+  for (Uint32 id = 1; id < 1000; ++id) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  }
+  return nullptr;
+}
+
+void mouse_down(int x, int y, int clicks, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.clicks = static_cast<Uint8>(clicks);
+  SDL_PushEvent(&e);
+}
+
+std::vector<PointerEvent> pointers(Display& d) {
+  std::vector<PointerEvent> out;
+  PointerEvent e;
+  while (d.next_pointer(e)) out.push_back(e);
+  return out;
+}
+
+TEST_F(SdlDisplayTest, ClicksWheelAndDropsBecomePointerEvents) {
+  SDL_Window* w = the_window();
+  ASSERT_NE(w, nullptr);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  const int scale = std::min(ww / 640, wh / 480);
+  const int x0 = (ww - 640 * scale) / 2, y0 = (wh - 480 * scale) / 2;
+  mouse_down(x0 + 100 * scale, y0 + 150 * scale, 2);
+  mouse_down(x0 + 100 * scale, y0 + 150 * scale, 1, SDL_BUTTON_RIGHT);  // not ours
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -2;
+  SDL_PushEvent(&wheel);
+  SDL_Event drop{};
+  drop.type = SDL_DROPFILE;
+  drop.drop.file = SDL_strdup("/tmp/a page.vdt");
+  SDL_PushEvent(&drop);
+  EXPECT_TRUE(bytes().empty());
+  const auto got = pointers(*display);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].kind, PointerEvent::Kind::Click);
+  EXPECT_EQ(got[0].x, 100);
+  EXPECT_EQ(got[0].y, 150);
+  EXPECT_EQ(got[0].clicks, 2);
+  EXPECT_EQ(got[1].kind, PointerEvent::Kind::Wheel);
+  EXPECT_EQ(got[1].wheel, -2);
+  EXPECT_EQ(got[2].kind, PointerEvent::Kind::Drop);
+  EXPECT_EQ(got[2].path, "/tmp/a page.vdt");
+}
+
+// F4 is the window's: no key byte, and the window shows the page area alone
+// at the largest whole scale (clicks then aim at no list); F4 again, the
+// whole screen.
+TEST_F(SdlDisplayTest, F4ShowsThePageAreaAloneAndBack) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool page = x >= kPageLeft && x < kPageLeft + kPageWidth && y >= kPageTop &&
+                        y < kPageTop + kPageHeight;
+      fb.set(x, y, page ? 4 : 1);  // red page, blue frame
+    }
+  }
+  SDL_Window* w = the_window();
+  ASSERT_NE(w, nullptr);
+  // The pixels are read back from the window's own surface.
+  if (SDL_GetRenderer(w) != nullptr) GTEST_SKIP() << "the window draws through a renderer";
+  auto colour_at = [&](int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(w);
+    Uint32 px = 0;
+    std::memcpy(&px, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(px, s->format, &r, &g, &b);
+    return std::array<int, 3>{r, g, b};
+  };
+  const std::array<int, 3> red{0xAA, 0, 0}, blue{0, 0, 0xAA}, black{0, 0, 0};
+  bytes();
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(w, &ww, &wh);
+  EXPECT_EQ(colour_at(2, 2), blue);
+
+  key(SDL_SCANCODE_F4, SDLK_F4);
+  EXPECT_TRUE(bytes().empty());
+  const int scale = std::max(1, std::min(ww / kPageWidth, wh / kPageHeight));
+  const int bx = (ww - kPageWidth * scale) / 2, by = (wh - kPageHeight * scale) / 2;
+  EXPECT_EQ(colour_at(bx + 1, by + 1), red);
+  EXPECT_EQ(colour_at(bx + kPageWidth * scale - 2, by + kPageHeight * scale - 2), red);
+  if (bx > 0) {
+    EXPECT_EQ(colour_at(bx - 1, by + 1), black);
+  }
+  mouse_down(bx + 5, by + 5, 1);
+  bytes();
+  EXPECT_TRUE(pointers(*display).empty());
+
+  key(SDL_SCANCODE_F4, SDLK_F4, KMOD_LSHIFT);  // Shift+F4 is the program's
+  EXPECT_EQ(bytes(), (std::vector<int>{0, 87}));
+  key(SDL_SCANCODE_F4, SDLK_F4);
+  bytes();
+  EXPECT_EQ(colour_at(2, 2), blue);
 }
 
 TEST(SdlDisplay, NoDisplayFailsWithOneLine) {

@@ -47,7 +47,6 @@ TEST(ChooserList, PlainDirectoriesFirstThenMatchingFilesEachInByteOrder) {
   fill_data(rt);
   const Listing got = list_entries(rt, "D:\\DATA\\VDT\\*.VDT");
   EXPECT_EQ(got.entries, kDataList);
-  EXPECT_EQ(got.left_out, 0u);
 }
 
 TEST(ChooserList, SortFunctionComparesBytesUnsigned) {
@@ -107,7 +106,7 @@ struct WindowCase {
 class ChooserWindow : public ::testing::TestWithParam<WindowCase> {};
 
 std::string page_name(int i) {
-  char buf[16];
+  char buf[24];
   std::snprintf(buf, sizeof buf, "F%02d.VDT", i);
   return buf;
 }
@@ -250,48 +249,45 @@ TEST(Chooser, DirectoryThatFitsTheLimitOpens) {
   EXPECT_EQ(v.sys->shell.repnomext, dir + "GGGGGGGG\\*.*");
 }
 
-TEST(Chooser, MoreThanTheLimitKeepsEveryDirectoryAndTheFirstFiles) {
-  DosViewer v(KeyScript{}.extended(key::End).keys({key::Enter}).extended(key::Up));
-  for (int i = 0; i < 1100; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "A:\\F%04d.VDT", 1099 - i);
+// A folder of 100 000 pages and three directories: every entry is listed,
+// the directories first; End reaches the last page and Enter plays it, and
+// PgUp, Up and Down move through the end of the list as anywhere else.
+TEST(Chooser, EveryEntryOfAHugeFolderIsListedAndReached) {
+  constexpr int kFiles = 100000;
+  DosViewer v(KeyScript{}
+                  .extended(key::End)
+                  .keys({key::Enter})
+                  .extended(key::PgUp)
+                  .extended(key::Up)
+                  .extended(key::Down)
+                  .extended(key::Down)
+                  .keys({key::Enter}));
+  for (int i = 0; i < kFiles; ++i) {
+    char name[20];
+    std::snprintf(name, sizeof name, "A:\\F%06d.VDT", kFiles - 1 - i);
     v.rt.add_file(name, "");
   }
   for (const char* d : {"A:\\ZZ", "A:\\MM", "A:\\AA"}) v.rt.add_dir(d);
 
   const Listing got = list_entries(v.rt, "A:\\*.*");
-  ASSERT_EQ(got.entries.size(), kMaxEntries - 1);
+  ASSERT_EQ(got.entries.size(), kFiles + 3u);
   EXPECT_EQ(got.entries[0], dir_entry("AA"));
   EXPECT_EQ(got.entries[2], dir_entry("ZZ"));
-  EXPECT_EQ(got.entries[3], "F0000.VDT");
-  EXPECT_EQ(got.entries.back(), "F1019.VDT");
-  EXPECT_EQ(got.left_out, 80u);
+  EXPECT_EQ(got.entries[3], "F000000.VDT");
+  EXPECT_EQ(got.entries.back(), "F099999.VDT");
 
-  // The last row of the list says how many were left out; Enter on it
-  // stays in the chooser.
   v.screen();
   auto& st = v.sys->shell;
   st.repnomext = "A:\\*.*";
-  EXPECT_EQ(choixfichier(*v.sys), 27);
-  EXPECT_EQ(st.oudeb, 1024 - 25);
-  EXPECT_EQ(st.oucur, 23);
-  EXPECT_TRUE(row_shows(v.sys->graphics, 23, "F1019.VDT", 11));
-  EXPECT_TRUE(row_shows(v.sys->graphics, 24, "+80 autres", 7));
-}
-
-TEST(ChooserList, ManyDirectoriesFillTheListBeforeAnyFile) {
-  platform::Keyboard kb;
-  DosRuntime rt(kb, data_tree());
-  for (int i = 0; i < 1030; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "A:\\D%04d", i);
-    rt.add_dir(name);
-  }
-  rt.add_file("A:\\F.VDT", "");
-  const Listing got = list_entries(rt, "A:\\*.*");
-  ASSERT_EQ(got.entries.size(), kMaxEntries - 1);
-  EXPECT_EQ(got.entries.back(), dir_entry("D1022"));
-  EXPECT_EQ(got.left_out, 8u);
+  EXPECT_EQ(choixfichier(*v.sys), 0);
+  EXPECT_EQ(st.nom, "A:\\F099999.VDT");
+  EXPECT_EQ(st.oudeb, kFiles + 3 - 25);
+  EXPECT_EQ(st.oucur, 24);
+  EXPECT_TRUE(row_shows(v.sys->graphics, 24, "F099999.VDT", 11));
+  // PgUp goes 24 entries back, Up one more, Down twice: the 23rd from the end.
+  EXPECT_EQ(choixfichier(*v.sys), 0);
+  EXPECT_EQ(st.nom, "A:\\F099976.VDT");
+  EXPECT_EQ(long{st.oudeb} + st.oucur, kFiles + 3 - 24);
 }
 
 TEST(Chooser, F1SwitchesToGreyAndBackToExactlyTheColourPalette) {

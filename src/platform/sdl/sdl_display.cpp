@@ -2,13 +2,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/convert_frame.h"
+#include "platform/cp437.h"
+#include "platform/frame_pacer.h"
 #include "platform/letterbox.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_present.h"
 
 namespace quarmel::platform {
 namespace {
@@ -23,10 +29,17 @@ constexpr unsigned kPollsPerClockRead = 4;
 constexpr auto kEventInterval = std::chrono::milliseconds(1);
 // Room left for the window's title bar and frame when choosing the scale.
 constexpr int kDecorationHeight = 64;
+// A screen that has not changed for this many due frames in a row (a
+// second: longer than the pause of a scrolling name) rests: the window
+// wakes for one frame in kRestStride only, until an event comes. Comparing
+// the screen, and waking at all, are what an idle window costs.
+constexpr unsigned kQuietFrames = 60, kRestStride = 4;
+constexpr Rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
+constexpr Rect kPageArea{kPageLeft, kPageTop, kPageWidth, kPageHeight};
 
 class SdlDisplay final : public Display {
  public:
-  SdlDisplay() : argb_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight) {}
+  SdlDisplay() = default;
   ~SdlDisplay() override { close(); }
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -40,31 +53,60 @@ class SdlDisplay final : public Display {
   // Also once the window is gone (closed, or failed to open): no key can
   // come any more, and a program waiting for one must not hang.
   bool quit_requested() const override { return quit_ || gone_; }
+  bool next_pointer(PointerEvent& event) override;
+  void set_title(const std::string& title) override;
 
  private:
+  bool resting() const { return !dirty_ && !stirred_ && quiet_ >= kQuietFrames; }
   bool create_window(std::string& error);
   void service(Clock::time_point now, const Framebuffer& fb, const PaletteState& palette,
                std::deque<std::uint8_t>& keys);
   void handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys);
+  void handle_key(const SDL_KeyboardEvent& ev, std::deque<std::uint8_t>& keys);
+  void handle_click(const SDL_MouseButtonEvent& ev);
+  void frame(Clock::time_point now, const Framebuffer& fb, const PaletteState& palette);
   void show(const Framebuffer& fb, const PaletteState& palette);
   void toggle_fullscreen();
+  void toggle_page_view();
 
   bool video_ = false;  // the video subsystem is initialised
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<std::uint32_t> argb_;
-  Framebuffer shown_{};  // the last frame shown, to skip frames that did not change
+  std::unique_ptr<sdl::Presenter> presenter_;
+  Framebuffer shown_{};  // what the window shows, to send only what changed
   PaletteState shown_palette_{};
-  bool dirty_ = true;  // the window needs a frame whatever the screen holds
+  bool dirty_ = true;  // the window needs a whole frame whatever the screen holds
+  bool stirred_ = true;  // an event came since the screen was last compared
+  unsigned quiet_ = 0;   // due frames in a row in which the screen had not changed
   bool quit_ = false;
   bool gone_ = false;
   unsigned skip_ = 0;
-  Clock::duration frame_period_ = std::chrono::microseconds(16667);
-  Clock::time_point next_frame_{}, next_events_{};
+  Rect view_ = kWholeScreen;  // the part of the screen the window shows
+  std::deque<PointerEvent> pointer_;
+  std::string title_ = "Quarmel";
+  FramePacer pacer_;
+  Clock::time_point next_events_{};
 };
 
 std::string sdl_error() { return SDL_GetError(); }
+
+// SDL hands the title to the X libraries, which convert it through the
+// character set of the program's locale: in the "C" locale the program
+// runs in, anything beyond ASCII is lost (the UTF-8 name is not even set).
+// For such a title the locale is UTF-8 for the length of the call only; an
+// ASCII title stays a plain string that every tool can read.
+void set_window_title(SDL_Window* window, const std::string& title) {
+  const bool ascii = std::all_of(title.begin(), title.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    SDL_SetWindowTitle(window, title.c_str());
+    return;
+  }
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string kept = current != nullptr ? current : "C";
+  const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  SDL_SetWindowTitle(window, title.c_str());
+  if (utf8) std::setlocale(LC_CTYPE, kept.c_str());
+}
 
 // The video drivers that can put a window on a screen someone looks at.
 // Left to itself SDL falls back to an invisible offscreen driver when no
@@ -115,12 +157,15 @@ bool SdlDisplay::open(std::string& error) {
   SDL_DisplayMode mode;
   const int index = SDL_GetWindowDisplayIndex(window_);
   if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) {
-    frame_period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
+    pacer_.set_period(std::chrono::microseconds(1'000'000 / mode.refresh_rate));
   }
   SDL_StartTextInput();
   quit_ = gone_ = false;
   dirty_ = true;
-  next_frame_ = next_events_ = Clock::now();
+  view_ = kWholeScreen;
+  pointer_.clear();
+  next_events_ = Clock::now();
+  pacer_.restart(next_events_);
   skip_ = kPollsPerClockRead;
   return true;
 }
@@ -137,34 +182,29 @@ bool SdlDisplay::create_window(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-  // Frames are paced by the clock, not by the vertical retrace, so that
-  // showing one never holds a playing page back.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    error = "cannot draw in a window (SDL: " + sdl_error() + ")";
-    return false;
-  }
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
-  if (texture_ == nullptr) {
-    error = "cannot draw in a window (SDL: " + sdl_error() + ")";
-    return false;
-  }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  return true;
+  set_window_title(window_, title_);
+  presenter_ = sdl::make_presenter(window_, error);
+  return presenter_ != nullptr;
 }
 
 void SdlDisplay::close() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  presenter_.reset();
   if (window_ != nullptr) {
     SDL_StopTextInput();
+    // The window is hidden and its last events taken while it still
+    // exists, a pushed event first clearing SDL's note of the window to wake
+    // from a wait: otherwise a request for the window could reach the X
+    // server after it is destroyed, an X error that ends the program with
+    // status 1 (seen now and then on a loaded machine).
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    SDL_HideWindow(window_);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_DestroyWindow(window_);
     gone_ = true;
   }
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   if (video_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -179,6 +219,10 @@ void SdlDisplay::poll(const Framebuffer& fb, const PaletteState& palette,
   skip_ = 0;
   const Clock::time_point now = Clock::now();
   if (now < next_events_) return;
+  // A frame due while the program polls comes while it is at work (a page
+  // playing), and it may draw at any moment: the window does not rest
+  // until it has waited a while in idle.
+  if (pacer_.due(now)) quiet_ = 0;
   service(now, fb, palette, keys);
 }
 
@@ -186,19 +230,28 @@ void SdlDisplay::idle(const Framebuffer& fb, const PaletteState& palette,
                       std::deque<std::uint8_t>& keys) {
   if (window_ == nullptr) {
     SDL_Delay(static_cast<Uint32>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(frame_period_).count()));
+        std::chrono::duration_cast<std::chrono::milliseconds>(pacer_.period()).count()));
     return;
   }
   const Clock::time_point now = Clock::now();
+  Clock::time_point due = pacer_.next();
+  if (resting()) due += (kRestStride - 1) * pacer_.period();
   int wait_ms = 0;
-  if (next_frame_ > now) {
-    wait_ms = static_cast<int>(
-        std::chrono::ceil<std::chrono::milliseconds>(next_frame_ - now).count());
+  if (due > now) {
+    wait_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
   }
   SDL_Event ev;
-  if (SDL_WaitEventTimeout(&ev, wait_ms) != 0) handle(ev, keys);
+  const bool event = SDL_WaitEventTimeout(&ev, wait_ms) != 0;
   skip_ = 0;
-  service(Clock::now(), fb, palette, keys);
+  if (event) {
+    handle(ev, keys);
+    service(Clock::now(), fb, palette, keys);
+    return;
+  }
+  // The wait has just looked at the window's events: only the frame is left.
+  const Clock::time_point then = Clock::now();
+  next_events_ = then + kEventInterval;
+  if (pacer_.due(then)) frame(then, fb, palette);
 }
 
 // Takes the window's events and shows a frame when one is due.
@@ -207,13 +260,48 @@ void SdlDisplay::service(Clock::time_point now, const Framebuffer& fb,
   next_events_ = now + kEventInterval;
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) handle(ev, keys);
-  if (now >= next_frame_) {
-    next_frame_ = now + frame_period_;
-    show(fb, palette);
+  if (pacer_.due(now)) frame(now, fb, palette);
+}
+
+void SdlDisplay::frame(Clock::time_point now, const Framebuffer& fb,
+                       const PaletteState& palette) {
+  show(fb, palette);
+  pacer_.shown(now, Clock::now());
+}
+
+bool SdlDisplay::next_pointer(PointerEvent& event) {
+  if (pointer_.empty()) return false;
+  event = std::move(pointer_.front());
+  pointer_.pop_front();
+  return true;
+}
+
+// Names are the host's bytes; the title bar wants UTF-8, so a byte that is
+// no part of a valid sequence shows as the code page 437 character it would
+// be on the screen.
+void SdlDisplay::set_title(const std::string& title) {
+  std::string shown;
+  for (std::size_t i = 0; i < title.size();) {
+    const auto lead = static_cast<unsigned char>(title[i]);
+    std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    bool valid = len > 0 && i + len <= title.size();
+    for (std::size_t k = 1; valid && k < len; ++k) {
+      valid = (static_cast<unsigned char>(title[i + k]) & 0xC0) == 0x80;
+    }
+    if (valid && lead >= 0x20 && lead != 0x7F) {
+      shown.append(title, i, len);
+      i += len;
+    } else {
+      shown += lead < 0x20 ? std::string("?") : cp437_to_utf8(std::string(1, title[i]));
+      ++i;
+    }
   }
+  title_ = shown;
+  if (window_ != nullptr) set_window_title(window_, title_);
 }
 
 void SdlDisplay::handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {
+  stirred_ = true;
   switch (ev.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -221,28 +309,27 @@ void SdlDisplay::handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {
     case SDL_WINDOWEVENT:
       dirty_ = true;  // exposed, resized, restored...: draw the window anew
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& k = ev.key.keysym;
-      const bool alt = (k.mod & KMOD_ALT) != 0;
-      const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
-      // Ctrl+C (or Ctrl+Break) in the window ends the program as it does
-      // in a terminal, and as DOS's break would.
-      if ((k.mod & KMOD_CTRL) != 0 && (k.mod & KMOD_ALT) == 0 &&
-          (k.sym == SDLK_c || k.sym == SDLK_PAUSE)) {
-        quit_ = true;
-        break;
-      }
-      if ((k.scancode == SDL_SCANCODE_F11 && (k.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0) ||
-          (enter && alt)) {
-        if (ev.key.repeat == 0) toggle_fullscreen();
-        break;
-      }
-      for (char b : key_bytes(sdl::key_event(k))) keys.push_back(static_cast<std::uint8_t>(b));
+    case SDL_KEYDOWN:
+      handle_key(ev.key, keys);
       break;
-    }
     case SDL_TEXTINPUT:
       for (char b : key_bytes(KeyEvent::typed(ev.text.text))) {
         keys.push_back(static_cast<std::uint8_t>(b));
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      handle_click(ev.button);
+      break;
+    case SDL_MOUSEWHEEL: {
+      // The list is behind the page-only view: nothing to move there.
+      const int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+      if (view_ == kWholeScreen && notches != 0) pointer_.push_back(PointerEvent::turn(notches));
+      break;
+    }
+    case SDL_DROPFILE:
+      if (ev.drop.file != nullptr) {
+        pointer_.push_back(PointerEvent::drop(ev.drop.file));
+        SDL_free(ev.drop.file);
       }
       break;
     default:
@@ -250,26 +337,74 @@ void SdlDisplay::handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys) {
   }
 }
 
+void SdlDisplay::handle_key(const SDL_KeyboardEvent& ev, std::deque<std::uint8_t>& keys) {
+  const SDL_Keysym& k = ev.keysym;
+  const bool alt = (k.mod & KMOD_ALT) != 0;
+  const bool plain = (k.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT)) == 0;
+  const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+  // Ctrl+C (or Ctrl+Break) in the window ends the program as it does
+  // in a terminal, and as DOS's break would.
+  if ((k.mod & KMOD_CTRL) != 0 && !alt && (k.sym == SDLK_c || k.sym == SDLK_PAUSE)) {
+    quit_ = true;
+    return;
+  }
+  if ((k.scancode == SDL_SCANCODE_F11 && plain) || (enter && alt)) {
+    if (ev.repeat == 0) toggle_fullscreen();
+    return;
+  }
+  // The page-only view is the window's business too: it works while a page
+  // plays without stopping it.
+  if (k.scancode == SDL_SCANCODE_F4 && plain) {
+    if (ev.repeat == 0) toggle_page_view();
+    return;
+  }
+  for (char b : key_bytes(sdl::key_event(k))) keys.push_back(static_cast<std::uint8_t>(b));
+}
+
+// A left click at a window point, as the screen pixel under it.
+void SdlDisplay::handle_click(const SDL_MouseButtonEvent& ev) {
+  if (ev.button != SDL_BUTTON_LEFT || view_ != kWholeScreen) return;
+  int pw = 0, ph = 0, ww = 0, wh = 0;
+  presenter_->output_size(pw, ph);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return;
+  // Window points to output pixels (they differ on a high-density screen).
+  const int px = static_cast<int>(static_cast<long long>(ev.x) * pw / ww);
+  const int py = static_cast<int>(static_cast<long long>(ev.y) * ph / wh);
+  const Rect box = letterbox(pw, ph, view_.w, view_.h);
+  if (!box.contains(px, py)) return;
+  const int scale = box.w / view_.w;
+  pointer_.push_back(PointerEvent::click(view_.x + (px - box.x) / scale,
+                                         view_.y + (py - box.y) / scale, ev.clicks));
+}
+
 void SdlDisplay::show(const Framebuffer& fb, const PaletteState& palette) {
-  if (!dirty_ && fb == shown_ && palette == shown_palette_) return;
+  const bool full = dirty_ || palette != shown_palette_;
+  stirred_ = false;
+  const Rect changed = full ? kWholeScreen : changed_area(shown_, fb);
+  if (changed.empty()) {
+    ++quiet_;
+    return;
+  }
+  quiet_ = 0;
+  presenter_->present(fb, palette, view_, changed, full);
   dirty_ = false;
-  shown_ = fb;
   shown_palette_ = palette;
-  convert_frame(fb, palette, argb_.data());
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), kScreenWidth * 4);
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const Rect r = letterbox(w, h);
-  const SDL_Rect dst{r.x, r.y, r.w, r.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  for (int y = changed.y; y < changed.y + changed.h; ++y) {
+    const std::size_t at = Framebuffer::index(0, y);
+    std::copy_n(fb.pixels.begin() + static_cast<long>(at), kScreenWidth,
+                shown_.pixels.begin() + static_cast<long>(at));
+  }
 }
 
 void SdlDisplay::toggle_fullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
+void SdlDisplay::toggle_page_view() {
+  view_ = view_ == kWholeScreen ? kPageArea : kWholeScreen;
   dirty_ = true;
 }
 

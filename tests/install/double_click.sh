@@ -42,7 +42,7 @@ printf '\014\016\033A%s' "$(printf '\177%.0s' $(seq 40))" >"$page"
 # Its own process group, so that whatever it started can be stopped with it.
 setsid xdg-open "$page" >"$scratch/open.log" 2>&1 </dev/null &
 launch_pid=$!
-if ! timeout 20 xdotool search --sync --onlyvisible --name Quarmel >/dev/null; then
+if ! timeout 20 xdotool search --sync --onlyvisible --class quarmel >/dev/null; then
   echo "FAIL: no window: $(cat "$scratch/open.log")" >&2
   exit 1
 fi
@@ -58,7 +58,7 @@ done
 [ "$red" -gt 2700 ] || fail "the page was not played: $red red pixels"
 
 # Any key ends a page named on the command line.
-xdotool search --onlyvisible --name Quarmel windowfocus >/dev/null 2>&1 || true
+xdotool search --onlyvisible --class quarmel windowfocus >/dev/null 2>&1 || true
 xdotool key space
 for _ in $(seq 100); do
   kill -0 "$launch_pid" 2>/dev/null || break

@@ -95,13 +95,23 @@ std::string viewer_help_text() {
          "Keys in the file list:\n"
          "  Up, Down, PgUp, PgDn, Home, End   move the highlight\n"
          "  Enter            open the folder, or play the page\n"
+         "  Space            play the next page of the list\n"
+         "  Backspace        play the previous page of the list\n"
          "  F1               colour or grey-scale palette\n"
          "  F2               edit the mask\n"
          "  F3               clear the page and reset the attributes\n"
          "  F5               line speed: max, 1200, 4800, 9600, in turn\n"
          "  Escape           leave\n"
          "While a page plays, any key stops it and the list acts on that key.\n"
-         "F11 or Alt+Enter: full screen.\n";
+         "\n"
+         "In the window:\n"
+         "  F4               page-only view: the page alone, as large as the window\n"
+         "                   allows, and back\n"
+         "  F11, Alt+Enter   full screen and back\n"
+         "  mouse            click: highlight a name; double click: open it;\n"
+         "                   wheel: move the highlight\n"
+         "  drag and drop    a page file dropped on the window plays; a folder\n"
+         "                   dropped is listed\n";
 }
 
 }  // namespace quarmel::shell

@@ -34,7 +34,7 @@ void usage(System& sys, std::ostream& out) {
 // Plays a file, its path shown as the screen writes it and cut to the box.
 int play(System& sys, const std::string& nom) {
   const std::string shown =
-      fit_end(sys.runtime.screen_text(nom), videotex::Decoder::kPathColumns);
+      fit_end(sys.runtime.screen_text(nom), kPathColumns);
   return sys.decoder.lecfich(nom, shown);
 }
 

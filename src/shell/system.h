@@ -50,8 +50,9 @@ struct System {
   render::Matrice matrice;
   render::Renderer renderer{page, matrice, graphics};
   // The decoder hands the path of each file it opens to the path box.
-  videotex::Decoder decoder{page, matrice, renderer, runtime,
-                            [this](const std::string& shown) { shell::show_path(graphics, shown); }};
+  videotex::Decoder decoder{
+      page, matrice, renderer, runtime,
+      [this](const std::string& shown) { shell::show_path(graphics, shown); }};
   shell::ShellState shell;
 };
 

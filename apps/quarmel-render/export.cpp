@@ -103,8 +103,8 @@ void PageExporter::reset() {
 void PageExporter::show_path(const std::string& nom) {
   // As the viewer's playback shows the file it opened: the end of a path
   // too long for the box, behind the mark that it was cut.
-  sys_->decoder.show_path(
-      shell::fit_end(runtime_.screen_text(nom), videotex::Decoder::kPathColumns));
+  shell::show_path(sys_->graphics,
+                   shell::fit_end(runtime_.screen_text(nom), shell::kPathColumns));
 }
 
 void PageExporter::show_directory(const std::string& absolute) {

@@ -12,7 +12,7 @@ constexpr int kSpace = 0x20;
 // A mosaic cell is two columns of 4 pixels and three bands of 3, 4 and 3
 // pixel rows: blocks 0 and 1 (bits 0 and 1 of the pattern, left and right)
 // in rows 0..2, blocks 2 and 3 in rows 3..6, blocks 4 and 5 in rows 7..9.
-constexpr int kMosaicRows = 10;
+constexpr int kMosaicRows = kCellHeight;
 constexpr int kBand[kMosaicRows] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
 
 // The set pixels of the rows of band 0, 1 or 2 of a mosaic cell, bit 7

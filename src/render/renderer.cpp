@@ -72,7 +72,7 @@ void Renderer::dessinecar(int car) {
 
   const bool visible = on_page(cx, cy);
   if (visible) record_cell(cx, cy, car, ind, bottom, top);
-  if (coefy_ == 2) y -= 10;  // a double-height glyph rises into the row above
+  if (coefy_ == 2) y -= kCellHeight;  // a double-height glyph rises into the row above
   if (p.mode == 2) ind = g2_step(car);
 
   if (visible) {
@@ -190,9 +190,9 @@ void Renderer::underline(int cx, int cy, int x, int y, int clcar) {
     return;
   }
   // One pixel thick at every size, on the bottom pixel row of the cursor row.
-  const int bottom = y + 10 * coefy_ - 1;
+  const int bottom = y + kCellHeight * coefy_ - 1;
   gfx_.setcolor(clcar);
-  gfx_.line(x, bottom, x + 8 * coefx_ - 1, bottom);
+  gfx_.line(x, bottom, x + kCellWidth * coefx_ - 1, bottom);
   p.soul.set(cx, cy, 1);
 }
 

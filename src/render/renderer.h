@@ -11,9 +11,32 @@
 
 namespace quarmel::render {
 
+// The page area on the screen: cells of 8 x 10 pixels, columns 1..40 of
+// the status row 0 and of page rows 1..24, 320 x 250 pixels from (290, 116).
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 10;
+
 // Top-left pixel of cell (column, row).
-constexpr int cell_x(int column) { return 282 + 8 * column; }
-constexpr int cell_y(int row) { return 116 + 10 * row; }
+constexpr int cell_x(int column) { return 282 + kCellWidth * column; }
+constexpr int cell_y(int row) { return 116 + kCellHeight * row; }
+
+// A rectangle of the screen by its top-left pixel and its size.
+struct Area {
+  int left, top, width, height;
+  constexpr int right() const { return left + width - 1; }
+  constexpr int bottom() const { return top + height - 1; }
+};
+
+// The cells from (left, top) to (right, bottom), both included, in pixels.
+constexpr Area cells_area(int left, int top, int right, int bottom) {
+  return {cell_x(left), cell_y(top), kCellWidth * (right - left + 1),
+          kCellHeight * (bottom - top + 1)};
+}
+
+// The page area with the status row above it.
+inline constexpr Area kPageArea = cells_area(1, 0, 40, 24);
+// Rows 1..24, the part of the page that scrolls and that a form feed clears.
+inline constexpr Area kPageRows = cells_area(1, 1, 40, 24);
 
 // The cells a character can be drawn in: columns 1..40 of the status row 0
 // and of page rows 1..24. A cursor outside them (the decoder may leave one
@@ -43,6 +66,16 @@ class Renderer {
   // Moves the pixels and the records of rows 1..24 up by `rows` (down when
   // negative), black rows coming in; the status row stays.
   void scroll(int rows);
+
+  // Paints the cells from (left, top) to (right, bottom) in `colour`,
+  // leaving the fill colour at it. The page model is the caller's to clear.
+  void clear_cells(int left, int top, int right, int bottom, int colour);
+  // Redraws cell (column, row) from the page model, when its drcs record
+  // names a downloaded character: that character of the bank it names, at
+  // normal size, in the colours the cell records, not underlined, so that
+  // a new pattern shows at once. The registers are as they were after it
+  // but acc, which the glyph drawn clears as every glyph of G0 or G1 does.
+  void redraw(int column, int row);
 
   page::Page& page() { return page_; }
   Matrice& matrice() { return matrice_; }

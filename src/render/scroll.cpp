@@ -24,10 +24,10 @@ void Renderer::wrap() {
 
 void Renderer::scroll(int rows) {
   if (rows == 0) return;
-  const int top = cell_y(1), bottom = cell_y(24) + 9;
-  const int left = cell_x(1);
-  const std::size_t width = 8 * 40;
-  const int shift = 10 * rows;
+  const int top = kPageRows.top, bottom = kPageRows.bottom();
+  const int left = kPageRows.left;
+  const auto width = static_cast<std::size_t>(kPageRows.width);
+  const int shift = kCellHeight * rows;
   platform::Framebuffer& fb = gfx_.framebuffer();
   const auto move = [&](int y) {
     std::uint8_t* to = &fb.pixels[platform::Framebuffer::index(left, y)];

@@ -38,7 +38,7 @@ int play(System& sys, const std::string& nom) {
   const bool page = nom.find_first_of("*?") == std::string::npos;
   if (page) show_title(sys, nom);
   const std::string shown =
-      fit_end(sys.runtime.screen_text(nom), videotex::Decoder::kPathColumns);
+      fit_end(sys.runtime.screen_text(nom), kPathColumns);
   const int r = sys.decoder.lecfich(nom, shown);
   if (r == -1 && page) show_title(sys, std::string());  // it could not be opened
   return r;

@@ -15,6 +15,7 @@
 #include "platform/runtime.h"
 #include "render/matrice.h"
 #include "render/renderer.h"
+#include "shell/path_box.h"
 #include "videotex/decoder.h"
 
 namespace quarmel::shell {
@@ -48,7 +49,10 @@ struct System {
   page::Page page;
   render::Matrice matrice;
   render::Renderer renderer{page, matrice, graphics};
-  videotex::Decoder decoder{page, matrice, renderer, graphics, runtime};
+  // The decoder hands the path of each file it opens to the path box.
+  videotex::Decoder decoder{
+      page, matrice, renderer, runtime,
+      [this](const std::string& shown) { shell::show_path(graphics, shown); }};
   shell::ShellState shell;
 };
 

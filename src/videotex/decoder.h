@@ -7,11 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "page/page.h"
 #include "platform/clock.h"
-#include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "render/matrice.h"
 #include "render/renderer.h"
@@ -20,33 +21,36 @@ namespace quarmel::videotex {
 
 class Pacer;
 
+// What the decoder tells its host about a file it opened, before it plays
+// it: `shown` is the path as the screen writes it (code page 437). The
+// viewer shows it in the path box.
+using ShowPath = std::function<void(const std::string& shown)>;
+
 class Decoder {
  public:
   Decoder(page::Page& page, render::Matrice& matrice, render::Renderer& renderer,
-          platform::Graphics& graphics, platform::Runtime& runtime)
-      : page_(page), matrice_(matrice), renderer_(renderer), gfx_(graphics), rt_(runtime) {}
+          platform::Runtime& runtime, ShowPath show_path = nullptr)
+      : page_(page),
+        matrice_(matrice),
+        renderer_(renderer),
+        rt_(runtime),
+        show_path_(std::move(show_path)) {}
 
-  // Opens `nom`, shows it in the path box, plays its bytes until the end
+  // Opens `nom`, hands its path to the host, plays its bytes until the end
   // or a waiting key (left unread). 0 when played, -1 when it cannot be
-  // opened (nothing drawn then).
+  // opened (nothing handed on, nothing drawn then).
   int lecfich(const std::string& nom);
-  // The same, showing `shown` (code page 437, already fitted to the box by
-  // the caller) in the path box instead of the name; the one-argument form
-  // shows the runtime's screen text of `nom`, cut at the box's width.
+  // The same, handing on `shown` (code page 437, already fitted by the
+  // caller) instead of the runtime's screen text of `nom`.
   int lecfich(const std::string& nom, const std::string& shown);
-  // Clears the path box and shows `shown` (code page 437) in it, as lecfich
-  // does before it plays.
-  void show_path(const std::string& shown);
-  // Characters of 8 pixels the path box holds from x = 32 (32 + 8 * 72 = 608).
-  static constexpr std::size_t kPathColumns = 72;
   // The next byte of the open stream without its parity bit, 0..127, or
   // -1 at its end.
   int litcar();
   // Interprets one byte of the stream.
   void affiche(std::int8_t karac);
 
-  // Plays a stream that is already open (the loop of lecfich, without the
-  // path box): tests, fuzzing and the exporter use it.
+  // Plays a stream that is already open (the loop of lecfich, with no path
+  // handed on): tests, fuzzing and the exporter use it.
   void play(platform::Stream& stream);
   // Makes `stream` the one litcar reads from, for driving affiche directly.
   void set_entree(platform::Stream* stream) { entree_ = stream; }
@@ -80,8 +84,8 @@ class Decoder {
   page::Page& page_;
   render::Matrice& matrice_;
   render::Renderer& renderer_;
-  platform::Graphics& gfx_;
   platform::Runtime& rt_;
+  ShowPath show_path_;
   platform::Stream* entree_ = nullptr;
   int speed_ = 0;
   platform::Clock* clock_ = nullptr;

@@ -34,33 +34,6 @@ bool any_cell_shows(const DrcsArray& drcs, std::uint8_t a, std::uint8_t b) {
   return (found & kHigh) != 0;
 }
 
-// Redraws cell (x, y) as code `car` of the downloadable set that `mode`
-// draws from while `queljeu` is 1, in the colours the cell records. The
-// set choice, the mode and the sizes are put back; the download puts the
-// cursor and colours back when it ends.
-void redraw(page::Page& p, render::Renderer& renderer, int x, int y, std::uint8_t car,
-            std::int8_t page::Page::*queljeu, std::int8_t mode) {
-  p.curX = static_cast<std::int8_t>(x);
-  p.curY = static_cast<std::int8_t>(y);
-  const std::int8_t saved_jeu = p.*queljeu, saved_mode = p.mode;
-  const std::int8_t saved_hauteur = p.hauteur, saved_largeur = p.largeur, saved_invers = p.invers;
-  // At normal size, in the recorded colours, not underlined.
-  p.hauteur = 0;
-  p.largeur = 0;
-  p.invers = 0;
-  p.mode = mode;
-  p.*queljeu = 1;
-  p.fondaffiche = p.fond.get(x, y);
-  p.soulaffiche = 0;  // a redrawn cell loses its underline
-  p.coulcar = p.coul.get(x, y);
-  renderer.dessinecar(car);
-  p.*queljeu = saved_jeu;
-  p.mode = saved_mode;
-  p.hauteur = saved_hauteur;
-  p.largeur = saved_largeur;
-  p.invers = saved_invers;
-}
-
 }  // namespace
 
 int Decoder::telecharge() {
@@ -102,8 +75,8 @@ void Decoder::ModifieCarDrcs(std::uint8_t car) {
   if (!any_cell_shows(p.drcs, car, car1)) return;
   for (int x = 0; x < page::kColumns; ++x) {
     for (int y = 0; y < page::kRows; ++y) {
-      if (p.drcs.get(x, y) == car) redraw(p, renderer_, x, y, car, &page::Page::queljeu0, 0);
-      if (p.drcs.get(x, y) == car1) redraw(p, renderer_, x, y, car, &page::Page::queljeu1, 1);
+      const std::uint8_t shown = p.drcs.get(x, y);
+      if (shown == car || shown == car1) renderer_.redraw(x, y);
     }
   }
 }

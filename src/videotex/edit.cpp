@@ -1,7 +1,6 @@
 // The page-editing controls: repetition of the last character (REP),
 // clear to end of line (CAN) and form feed (FF).
 
-#include "platform/graphics.h"
 #include "render/renderer.h"
 #include "videotex/cursor.h"
 #include "videotex/decoder.h"
@@ -56,16 +55,13 @@ void Decoder::clear_to_end_of_line() {
     }
   }
   // Only the cursor row is repainted, at any height.
-  gfx_.setfillstyle(platform::SOLID_FILL, p.invers == 1 ? p.coulcar : background);
-  gfx_.bar(render::cell_x(p.curX), render::cell_y(y), render::cell_x(40) + 7,
-           render::cell_y(y) + 9);
+  renderer_.clear_cells(p.curX, y, 40, y, p.invers == 1 ? p.coulcar : background);
 }
 
 void Decoder::form_feed() {
   page::Page& p = page_;
   // Rows 1..24 go black; the status row stays on screen.
-  gfx_.setfillstyle(platform::SOLID_FILL, 0);
-  gfx_.bar(render::cell_x(1), render::cell_y(1), render::cell_x(40) + 7, render::cell_y(24) + 9);
+  renderer_.clear_cells(1, 1, 40, 24, 0);
   p.efface_ecran();
   p.curX = 1;
   p.curY = 1;

@@ -1,4 +1,4 @@
-// Playing a page file: open it, show its path in the path box, and hand its
+// Playing a page file: open it, hand its path to the host, and hand its
 // bytes one at a time to the interpreter until the end of the file or a
 // waiting key, which is left unread for whichever loop runs next. At a line
 // speed, every byte read waits until the line has brought it.
@@ -124,24 +124,14 @@ void Decoder::skip_macbinary(platform::Stream& stream) {
   held_len_ = n;
 }
 
-int Decoder::lecfich(const std::string& nom) {
-  return lecfich(nom, rt_.screen_text(nom).substr(0, kPathColumns));
-}
+int Decoder::lecfich(const std::string& nom) { return lecfich(nom, rt_.screen_text(nom)); }
 
 int Decoder::lecfich(const std::string& nom, const std::string& shown) {
   const std::unique_ptr<platform::Stream> stream = rt_.fopen(nom, "rb");
   if (!stream) return -1;  // nothing drawn, the page untouched
-  show_path(shown);
+  if (show_path_) show_path_(shown);
   play(*stream);
   return 0;  // the stream closes as it goes out of scope
-}
-
-void Decoder::show_path(const std::string& shown) {
-  // The box's interior is closed by the grey inner outline.
-  gfx_.setfillstyle(platform::SOLID_FILL, 0);
-  gfx_.floodfill(300, 75, 7);
-  gfx_.setcolor(11);
-  gfx_.outtextxy(32, 75, shown);
 }
 
 }  // namespace quarmel::videotex

@@ -26,24 +26,6 @@ bool adresse(std::int8_t psy, std::int8_t psx, int& column, int& row) {
   return column >= 1 && column <= 40 && row >= 0 && row <= 24;
 }
 
-// What a download's redraws move, put back when it ends: a download
-// leaves the cursor and the attributes where they were.
-struct Saved {
-  explicit Saved(page::Page& p)
-      : p_(p), x(p.curX), y(p.curY), car(p.coulcar), fon(p.fondaffiche), soul(p.soulaffiche) {}
-  ~Saved() {
-    p_.curX = x;
-    p_.curY = y;
-    p_.coulcar = car;
-    p_.fondaffiche = fon;
-    p_.soulaffiche = soul;
-  }
-  Saved(const Saved&) = delete;
-  Saved& operator=(const Saved&) = delete;
-  page::Page& p_;
-  std::int8_t x, y, car, fon, soul;
-};
-
 }  // namespace
 
 int Decoder::unit_separator() {
@@ -70,7 +52,8 @@ int Decoder::unit_separator() {
     if (bank == 0x43) p.jeudrcs = 2;
     return -1;
   }
-  const Saved saved(p);
+  // A download leaves the cursor and the attributes where they were: the
+  // renderer puts back what its redraws move.
   return download(psx);
 }
 

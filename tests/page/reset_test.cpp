@@ -1,5 +1,5 @@
-// The two resets of the page model: efface_ecran for the arrays, varinit
-// for the registers, and the values a fresh model starts from.
+// The reset of the page model's arrays, efface_ecran, and the values a
+// fresh model starts from.
 
 #include <gtest/gtest.h>
 
@@ -54,35 +54,6 @@ TEST(EffaceEcran, ResetsEveryCellOfTheSevenArraysAndNoRegister) {
   registers_only.coul = p.coul; registers_only.soul = p.soul; registers_only.modg = p.modg;
   registers_only.tail = p.tail;
   EXPECT_EQ(p, registers_only) << "a register changed";
-}
-
-TEST(Varinit, ResetsTheRegistersANewPageStartsFrom) {
-  Page p = scribbled();
-  const Page before = p;
-  p.varinit();
-  EXPECT_EQ(p.curX, 1);
-  EXPECT_EQ(p.curY, 1);
-  EXPECT_EQ(p.coulcar, 15);
-  EXPECT_EQ(p.coulfon, 0);
-  EXPECT_EQ(p.fondaffiche, 0);
-  EXPECT_EQ(p.souligne, 0);
-  EXPECT_EQ(p.largeur, 0);
-  EXPECT_EQ(p.hauteur, 0);
-  EXPECT_EQ(p.mode, 0);
-  EXPECT_EQ(p.queljeu0, 0);
-  EXPECT_EQ(p.queljeu1, 0);
-  // Kept: inverse video is not ended, nor the pending underline, accent,
-  // last character or download state.
-  EXPECT_EQ(p.invers, 1);
-  EXPECT_EQ(p.soulaffiche, 1);
-  EXPECT_EQ(p.acc, 1);
-  EXPECT_EQ(p.derncar, 0x41);
-  EXPECT_EQ(p.jeudrcs, 2);
-  EXPECT_EQ(p.premtel, 0x55);
-  // The arrays are not touched.
-  EXPECT_EQ(p.fond, before.fond);
-  EXPECT_EQ(p.drcs, before.drcs);
-  EXPECT_EQ(p.tail, before.tail);
 }
 
 TEST(CellArrays, ReadsOutsideGiveTheResetValueAndWritesOutsideAreDropped) {

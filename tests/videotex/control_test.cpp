@@ -49,27 +49,26 @@ TEST(ControlCodes, MovementsTakeTheZoneOfTheNewPosition) {
   struct Case {
     const char* name;
     std::string from, move;
-    int fondaffiche, soulaffiche;
+    std::string zone;
   } cases[] = {
-      {"BS back beside the delimiter", at(11, 5), "\x08", 2, 0},
-      {"BS onto the delimiter leaves its zone", at(10, 5), "\x08", 0, 0},
-      {"HT onto the cell right of it", at(9, 5), "\x09", 2, 0},
-      {"LF down into the zone", at(10, 4), "\x0a", 2, 0},
-      {"VT up into the zone", at(10, 6), "\x0b", 2, 0},
-      {"CR goes back to the row's first zone", at(10, 5), "\x0d", 0, 0},
-      {"CR on the underlined row", at(10, 6), "\x0d", 0, 0},
-      {"BS into the underlined zone", at(11, 6), "\x08", 0, 1},
-      {"far right in the underlined zone", at(40, 5), "\x0a", 0, 1},
-      {"in mosaic mode too", at(11, 5), "\x0e\x08", 2, 0},
+      {"BS back beside the delimiter", at(11, 5), "\x08", "fondaffiche 2 soulaffiche 0"},
+      {"BS onto the delimiter leaves its zone", at(10, 5), "\x08", "fondaffiche 0 soulaffiche 0"},
+      {"HT onto the cell right of it", at(9, 5), "\x09", "fondaffiche 2 soulaffiche 0"},
+      {"LF down into the zone", at(10, 4), "\x0a", "fondaffiche 2 soulaffiche 0"},
+      {"VT up into the zone", at(10, 6), "\x0b", "fondaffiche 2 soulaffiche 0"},
+      {"CR goes back to the row's first zone", at(10, 5), "\x0d", "fondaffiche 0 soulaffiche 0"},
+      {"CR on the underlined row", at(10, 6), "\x0d", "fondaffiche 0 soulaffiche 0"},
+      {"BS into the underlined zone", at(11, 6), "\x08", "fondaffiche 0 soulaffiche 1"},
+      {"far right in the underlined zone", at(40, 5), "\x0a", "fondaffiche 0 soulaffiche 1"},
+      {"in mosaic mode too", at(11, 5), "\x0e\x08", "fondaffiche 2 soulaffiche 0"},
   };
   for (const auto& c : cases) {
     Terminal t;
     // A red background set before the move waits and must stay waiting.
     t.play(paint + underlined + c.from + "\x1b\x51" + c.move);
-    EXPECT_EQ(t.page().coulfon, 4) << c.name;
-    EXPECT_EQ(t.page().attente, 1) << c.name;
-    EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
-    EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
+    EXPECT_EQ(t.registers("coulfon attente fondaffiche soulaffiche"),
+              "coulfon 4 attente 1 " + c.zone)
+        << c.name;
   }
 }
 
@@ -77,26 +76,24 @@ TEST(ControlCodes, ModeChanges) {
   struct Case {
     const char* name;
     std::string stream;
-    int mode, hauteur, largeur, invers, souligne;
+    const char* registers;
   } cases[] = {
       {"SO enters mosaic mode and resets size, inverse and lining",
-       "\x1b\x4f\x1b\x5d\x1b\x5a\x0e", 1, 0, 0, 0, 0},
-      {"SI leaves mosaic mode and ends the double size", "\x0e\x1b\x4f\x1b\x5d\x1b\x5a\x0f", 0,
-       0, 0, 0, 0},
-      {"SI in alphanumeric mode ends the double size too", "\x1b\x4f\x0f", 0, 0, 0, 0, 0},
-      {"SS2 takes the next character from G2", "\x19", 2, 0, 0, 0, 0},
-      {"0x16 acts as SS2", "\x16", 2, 0, 0, 0, 0},
-      {"a G2 character ends the single shift", "\x0e\x19\x41", 0, 0, 0, 0, 0},
+       "\x1b\x4f\x1b\x5d\x1b\x5a\x0e", "mode 1 hauteur 0 largeur 0 invers 0 souligne 0"},
+      {"SI leaves mosaic mode and ends the double size", "\x0e\x1b\x4f\x1b\x5d\x1b\x5a\x0f",
+       "mode 0 hauteur 0 largeur 0 invers 0 souligne 0"},
+      {"SI in alphanumeric mode ends the double size too", "\x1b\x4f\x0f",
+       "mode 0 hauteur 0 largeur 0 invers 0 souligne 0"},
+      {"SS2 takes the next character from G2", "\x19",
+       "mode 2 hauteur 0 largeur 0 invers 0 souligne 0"},
+      {"0x16 acts as SS2", "\x16", "mode 2 hauteur 0 largeur 0 invers 0 souligne 0"},
+      {"a G2 character ends the single shift", "\x0e\x19\x41",
+       "mode 0 hauteur 0 largeur 0 invers 0 souligne 0"},
   };
   for (const auto& c : cases) {
     Terminal t;
     t.play(c.stream);
-    const page::Page& p = t.page();
-    EXPECT_EQ(p.mode, c.mode) << c.name;
-    EXPECT_EQ(p.hauteur, c.hauteur) << c.name;
-    EXPECT_EQ(p.largeur, c.largeur) << c.name;
-    EXPECT_EQ(p.invers, c.invers) << c.name;
-    EXPECT_EQ(p.souligne, c.souligne) << c.name;
+    EXPECT_EQ(t.registers("mode hauteur largeur invers souligne"), c.registers) << c.name;
   }
 }
 
@@ -116,16 +113,9 @@ TEST(ControlCodes, RecordSeparatorResetsTheAttributesAsAnAddressingDoes) {
   rs.play(at(5, 5) + attributes + "\x1e");
   us.play(at(5, 5) + attributes + at(1, 1));
   EXPECT_EQ(rs.page(), us.page());
-  const page::Page& p = rs.page();
-  EXPECT_EQ(rs.cursor(), "(1,1)");
-  EXPECT_EQ(p.coulcar, 15);
-  EXPECT_EQ(p.coulfon, 0);
-  EXPECT_EQ(p.hauteur, 0);
-  EXPECT_EQ(p.largeur, 0);
-  EXPECT_EQ(p.mode, 0);
-  EXPECT_EQ(p.invers, 0);
-  EXPECT_EQ(p.souligne, 0);
-  EXPECT_EQ(p.attente, 0);
+  EXPECT_EQ(rs.registers("cursor coulcar coulfon hauteur largeur mode invers souligne attente"),
+            "cursor (1,1) coulcar 15 coulfon 0 hauteur 0 largeur 0 mode 0 invers 0 souligne 0 "
+            "attente 0");
 }
 
 TEST(ControlCodes, BytesThatChangeNothing) {

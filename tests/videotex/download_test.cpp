@@ -168,14 +168,24 @@ TEST(Redraw, ARedefinedCodeIsRedrawnAtNormalSizeInItsRecordedColours) {
   EXPECT_EQ(t.cell_pixels(5, 4), above);
   EXPECT_EQ(t.cell_pixels(6, 4), corner);
   // The download leaves the cursor and the attributes as they were.
-  const page::Page& p = t.page();
-  EXPECT_EQ(t.cursor(), "(7,5)");
-  EXPECT_EQ(p.hauteur, 1);
-  EXPECT_EQ(p.largeur, 1);
-  EXPECT_EQ(p.coulcar, 4);
-  EXPECT_EQ(p.fondaffiche, 2);
-  EXPECT_EQ(p.queljeu0, 1);
-  EXPECT_EQ(p.mode, 0);
+  EXPECT_EQ(t.registers("cursor hauteur largeur coulcar fondaffiche queljeu0 mode"),
+            "cursor (7,5) hauteur 1 largeur 1 coulcar 4 fondaffiche 2 queljeu0 1 mode 0");
+}
+
+TEST(Redraw, PutsBackEveryRegisterButTheAccentFlag) {
+  // After the G'0 cell: an underlined zone, inverse video, double height,
+  // a waiting background, and a G2 grave accent, which sets acc.
+  const char* kAll =
+      "cursor coulcar coulfon fondaffiche soulaffiche invers souligne largeur hauteur mode "
+      "queljeu0 queljeu1 derncar jeudrcs attente defilement";
+  Terminal t;
+  t.play(g0_drcs_cell() + at(10, 10) + "\x1b\x5a \x1b\x5d\x1b\x4d\x1b\x44\x1b\x55\x19\x41");
+  ASSERT_EQ(t.registers("acc soulaffiche"), "acc 1 soulaffiche 1");
+  const std::string before = t.registers(kAll);
+  t.play(start(0x41) + kCheckerPattern + kEnd);
+  ASSERT_EQ(t.cell(5, 5), (Cell{0x41, 0x41, 2, 4, 0, 0, 0})) << "the cell was redrawn";
+  EXPECT_EQ(t.registers(kAll), before);
+  EXPECT_EQ(t.registers("acc"), "acc 0") << "the redrawn glyph is no accent";
 }
 
 TEST(Redraw, BothBanksAreRedrawnWhicheverWasLoaded) {
@@ -195,8 +205,8 @@ TEST(Redraw, BothBanksAreRedrawnWhicheverWasLoaded) {
   EXPECT_EQ(t.cell(5, 5), (Cell{0x41, 0x41, 2, 4, 0, 0, 0}));
   EXPECT_EQ(t.cell_pixels(5, 5), solid('2'));  // its underline is gone
   EXPECT_EQ(slot(t, 1, 0x41), kBlank);
-  EXPECT_EQ(t.page().queljeu1, 1);
-  EXPECT_EQ(t.page().mode, 1);  // the download leaves the mode as it was
+  // The download leaves the mode as it was.
+  EXPECT_EQ(t.registers("queljeu1 mode"), "queljeu1 1 mode 1");
 }
 
 TEST(Download, ManyDownloadsInOneCallKeepAFlatStack) {

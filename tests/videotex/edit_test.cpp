@@ -179,23 +179,15 @@ TEST(FormFeed, ClearsPageAndModelButLeavesTheStatusRowOnScreen) {
   for (int y = 0; y < page::kRows; ++y) {
     for (int x = 0; x < page::kColumns; ++x) ASSERT_EQ(t.cell(x, y), kResetCell) << x << "," << y;
   }
-  const page::Page& p = t.page();
-  EXPECT_EQ(t.cursor(), "(1,1)");
-  EXPECT_EQ(p.coulcar, 15);
-  EXPECT_EQ(p.coulfon, 0);
-  EXPECT_EQ(p.hauteur, 0);
-  EXPECT_EQ(p.largeur, 0);
-  EXPECT_EQ(p.souligne, 0);
-  EXPECT_EQ(p.invers, 0);
+  EXPECT_EQ(t.registers("cursor coulcar coulfon hauteur largeur souligne invers"),
+            "cursor (1,1) coulcar 15 coulfon 0 hauteur 0 largeur 0 souligne 0 invers 0");
 }
 
 TEST(FormFeed, ReturnsToAlphanumericAndClearsTheZones) {
   Terminal t;
   // A green space opens a zone; after SO and a waiting red, FF.
   t.play("\x1b\x52 \x0e\x1b\x51\x0c");
-  EXPECT_EQ(t.page().mode, 0);
-  EXPECT_EQ(t.page().fondaffiche, 0);
-  EXPECT_EQ(t.page().attente, 0);
+  EXPECT_EQ(t.registers("mode fondaffiche attente"), "mode 0 fondaffiche 0 attente 0");
   EXPECT_EQ(t.page().zone.get(1, 1), 0);
   t.play("\x7f");
   EXPECT_EQ(t.cell(1, 1).modg, 0) << "a G0 block, not a mosaic";

@@ -4,10 +4,14 @@
 // the program starts (registers and page reset), with helpers that play a
 // byte string and show cells, rows and registers as short text.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -47,6 +51,47 @@ inline std::ostream& operator<<(std::ostream& os, const Cell& c) {
 // What a cell holds after a reset.
 constexpr Cell kResetCell{0, 0, 127, 127, 0, 0, 0};
 
+// The registers named in `names` (separated by spaces), as "name value"
+// pairs in the same order; "cursor" is curX and curY as "(column,row)",
+// derncar and premtel are in hex:
+//   registers(p, "cursor coulcar mode") == "cursor (1,1) coulcar 15 mode 0"
+// A name that is no register shows as "name ?", so that it fails its test.
+inline std::string registers(const page::Page& p, std::string_view names) {
+  using page::Page;
+  static constexpr std::pair<std::string_view, std::int8_t Page::*> kRegisters[] = {
+      {"coulcar", &Page::coulcar},       {"coulfon", &Page::coulfon},
+      {"fondaffiche", &Page::fondaffiche}, {"soulaffiche", &Page::soulaffiche},
+      {"invers", &Page::invers},         {"souligne", &Page::souligne},
+      {"largeur", &Page::largeur},       {"hauteur", &Page::hauteur},
+      {"mode", &Page::mode},             {"queljeu0", &Page::queljeu0},
+      {"queljeu1", &Page::queljeu1},     {"acc", &Page::acc},
+      {"derncar", &Page::derncar},       {"jeudrcs", &Page::jeudrcs},
+      {"premtel", &Page::premtel},       {"attente", &Page::attente},
+      {"defilement", &Page::defilement},
+  };
+  std::string out;
+  while (!names.empty()) {
+    const std::size_t end = std::min(names.find(' '), names.size());
+    const std::string_view name = names.substr(0, end);
+    names.remove_prefix(std::min(end + 1, names.size()));
+    if (name.empty()) continue;
+    std::string value = "?";
+    if (name == "cursor") {
+      value = "(" + std::to_string(p.curX) + "," + std::to_string(p.curY) + ")";
+    }
+    for (const auto& [known, member] : kRegisters) {
+      if (name != known) continue;
+      const int v = p.*member;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", v & 0xFF);
+      value = name == "derncar" || name == "premtel" ? hex : std::to_string(v);
+    }
+    if (!out.empty()) out += ' ';
+    out.append(name).append(" ").append(value);
+  }
+  return out;
+}
+
 class Terminal {
  public:
   Terminal() : sys_(std::make_unique<System>(rt_)) {
@@ -71,6 +116,7 @@ class Terminal {
     sys_->decoder.set_entree(nullptr);
   }
 
+  Decoder& decoder() { return sys_->decoder; }
   page::Page& page() { return sys_->page; }
   render::Matrice& matrice() { return sys_->matrice; }
   platform::Graphics& graphics() { return sys_->graphics; }
@@ -95,6 +141,10 @@ class Terminal {
   // The cursor as "(column,row)".
   std::string cursor() const {
     return "(" + std::to_string(sys_->page.curX) + "," + std::to_string(sys_->page.curY) + ")";
+  }
+  // The registers named in `names`, as the free function above shows them.
+  std::string registers(std::string_view names) const {
+    return testing::registers(sys_->page, names);
   }
 
   // The 8 x 10 pixels of a cell, one hex digit a pixel, rows joined by '/'.

@@ -48,36 +48,30 @@ TEST(CursorAddressing, TheRowAndColumnBytesAreNeverDrawn) {
 TEST(UnitSeparator, OnlyACursorAddressingResetsTheAttributes) {
   // Colours, double size, inverse, a waiting underline and mosaic mode.
   const std::string attributes = "\x1b\x41\x1b\x54\x1b\x4f\x1b\x5d\x1b\x5a\x0e";
+  // SO ended the double size, the inverse and the lining already; the
+  // designations of the sets stay.
+  const std::string reset = "coulcar 15 coulfon 0 attente 0 mode 0 queljeu0 1 queljeu1 1";
+  const std::string kept = "coulcar 4 coulfon 1 attente 1 mode 1 queljeu0 1 queljeu1 1";
   struct Case {
     const char* name;
     std::string sequence;
-    bool resets;
+    std::string registers;
   } cases[] = {
-      {"an addressing", bytes({0x1F, 0x41, 0x41}), true},
-      {"a designation", bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49}), false},
-      {"a download", bytes({0x1F, 0x23, 0x41, 0x40}) + std::string(14, 0x40) + '\0', false},
-      {"an address outside the page", bytes({0x1F, 0x59, 0x41}), false},
+      {"an addressing", bytes({0x1F, 0x41, 0x41}), reset},
+      {"a designation", bytes({0x1F, 0x23, 0x20, 0x20, 0x20, 0x42, 0x49}), kept},
+      {"a download", bytes({0x1F, 0x23, 0x41, 0x40}) + std::string(14, 0x40) + '\0', kept},
+      {"an address outside the page", bytes({0x1F, 0x59, 0x41}), kept},
   };
   for (const auto& c : cases) {
     Terminal t;
     t.play("\x1b\x28\x20\x42\x1b\x29\x20\x43" + attributes + c.sequence);
-    const page::Page& p = t.page();
-    const auto want = [&](int reset, int kept) { return c.resets ? reset : kept; };
-    EXPECT_EQ(p.coulcar, want(15, 4)) << c.name;
-    EXPECT_EQ(p.coulfon, want(0, 1)) << c.name;
-    // SO ended the double size, the inverse and the lining already.
-    EXPECT_EQ(p.attente, want(0, 1)) << c.name;
-    EXPECT_EQ(p.mode, want(0, 1)) << c.name;
-    // The designations of the sets stay.
-    EXPECT_EQ(p.queljeu0, 1) << c.name;
-    EXPECT_EQ(p.queljeu1, 1) << c.name;
+    EXPECT_EQ(t.registers("coulcar coulfon attente mode queljeu0 queljeu1"), c.registers)
+        << c.name;
   }
   Terminal t;
   t.play("\x1b\x4f\x1b\x5d\x1b\x5a" + bytes({0x1F, 0x41, 0x41}));
-  EXPECT_EQ(t.page().hauteur, 0);
-  EXPECT_EQ(t.page().largeur, 0);
-  EXPECT_EQ(t.page().invers, 0);
-  EXPECT_EQ(t.page().souligne, 0);
+  EXPECT_EQ(t.registers("hauteur largeur invers souligne"),
+            "hauteur 0 largeur 0 invers 0 souligne 0");
 }
 
 TEST(CursorAddressing, TakesTheZoneOfTheNewPosition) {
@@ -87,21 +81,21 @@ TEST(CursorAddressing, TakesTheZoneOfTheNewPosition) {
   struct Case {
     const char* name;
     std::string address;
-    int fondaffiche, soulaffiche;
+    const char* zone;
   } cases[] = {
-      {"beside the red delimiter", at(10, 5), 4, 0},
-      {"further right in the red zone", at(30, 5), 4, 0},
-      {"on the delimiter itself", at(9, 5), 0, 0},
-      {"in the underlined zone", at(10, 6), 5, 1},
-      {"at column 1", at(1, 5), 0, 0},
-      {"decimal form goes to column 1", bytes({0x1F, 0x30, 0x35}), 0, 0},
+      {"beside the red delimiter", at(10, 5), "fondaffiche 4 soulaffiche 0"},
+      {"further right in the red zone", at(30, 5), "fondaffiche 4 soulaffiche 0"},
+      {"on the delimiter itself", at(9, 5), "fondaffiche 0 soulaffiche 0"},
+      {"in the underlined zone", at(10, 6), "fondaffiche 5 soulaffiche 1"},
+      {"at column 1", at(1, 5), "fondaffiche 0 soulaffiche 0"},
+      {"decimal form goes to column 1", bytes({0x1F, 0x30, 0x35}), "fondaffiche 0 soulaffiche 0"},
   };
   for (const auto& c : cases) {
     Terminal t;
     t.play(page + c.address);
-    EXPECT_EQ(t.page().coulfon, 0) << c.name << ": the attributes are reset";
-    EXPECT_EQ(t.page().fondaffiche, c.fondaffiche) << c.name;
-    EXPECT_EQ(t.page().soulaffiche, c.soulaffiche) << c.name;
+    // coulfon 0: the attributes are reset.
+    EXPECT_EQ(t.registers("coulfon fondaffiche soulaffiche"), "coulfon 0 " + std::string(c.zone))
+        << c.name;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_pages.h"
-#include "export.h"
+#include "exporter/export.h"
 
 namespace quarmel::exporter {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "exporter/options.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ std::vector<std::string> command_line(const Options& o) {
     case Format::ansi: w.push_back("--format=ansi"); break;
     case Format::gif:
       w.push_back("--animate");
-      w.push_back("--speed=" + std::to_string(o.speed));
-      w.push_back("--fps=" + std::to_string(o.fps));
+      w.push_back("--speed=" + std::to_string(o.animation.bits));
+      w.push_back("--fps=" + std::to_string(o.animation.fps));
       break;
   }
   w.push_back("--scale=" + std::to_string(o.scale));
@@ -74,7 +74,7 @@ bool same(const Options& a, const Options& b) {
          a.continued == b.continued && a.quiet == b.quiet && a.jobs == b.jobs &&
          a.max_size == b.max_size && a.output == b.output && a.inputs == b.inputs &&
          a.thumbnail == b.thumbnail && a.icon == b.icon && a.animate == b.animate &&
-         a.speed == b.speed && a.fps == b.fps;
+         a.animation.bits == b.animation.bits && a.animation.fps == b.animation.fps;
 }
 
 }  // namespace

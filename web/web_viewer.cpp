@@ -5,7 +5,7 @@
 
 #include "page/page.h"
 #include "platform/png.h"
-#include "quarmel-render/page_text.h"
+#include "exporter/page_text.h"
 #include "shell/shell.h"
 
 namespace quarmel::web {

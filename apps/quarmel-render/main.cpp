@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
-#include "options.h"
-#include "printable.h"
+#include "exporter/batch.h"
+#include "exporter/options.h"
+#include "exporter/printable.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/terminal.h"

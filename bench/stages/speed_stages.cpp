@@ -19,7 +19,7 @@
 #include <spng.h>
 #endif
 
-#include "export.h"
+#include "exporter/export.h"
 #include "platform/png.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ansi.h"
+#include "exporter/ansi.h"
 #include "apps/render_support.h"
-#include "export.h"
-#include "page_text.h"
+#include "exporter/export.h"
+#include "exporter/page_text.h"
 
 namespace quarmel::exporter {
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "export.h"
-#include "options.h"
+#include "exporter/export.h"
+#include "exporter/options.h"
 #include "platform/png.h"
 #include "render_support.h"
 

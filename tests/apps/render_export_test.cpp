@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "apps/render_support.h"
-#include "export.h"
-#include "json.h"
+#include "exporter/export.h"
+#include "exporter/json.h"
 #include "platform/png.h"
 
 namespace quarmel::exporter {

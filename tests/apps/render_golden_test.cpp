@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "apps/render_support.h"
-#include "export.h"
+#include "exporter/export.h"
 #include "platform/png.h"
 
 namespace quarmel::exporter {

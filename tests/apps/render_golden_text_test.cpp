@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "apps/render_support.h"
-#include "export.h"
+#include "exporter/export.h"
 
 namespace quarmel::exporter {
 namespace {

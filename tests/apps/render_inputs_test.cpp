@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "apps/render_support.h"
-#include "inputs.h"
+#include "exporter/inputs.h"
 
 namespace quarmel::exporter {
 namespace {

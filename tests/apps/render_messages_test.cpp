@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printable.h"
+#include "exporter/printable.h"
 #include "render_support.h"
 
 namespace quarmel::testing {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "options.h"
+#include "exporter/options.h"
 
 namespace quarmel::exporter {
 namespace {

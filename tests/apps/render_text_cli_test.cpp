@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "apps/render_support.h"
-#include "export.h"
-#include "standard_output.h"
+#include "exporter/export.h"
+#include "exporter/standard_output.h"
 
 namespace quarmel::testing {
 namespace {

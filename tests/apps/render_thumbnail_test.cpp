@@ -8,10 +8,10 @@
 #include <cmath>
 #include <random>
 
-#include "options.h"
+#include "exporter/options.h"
 #include "platform/png.h"
 #include "render_support.h"
-#include "thumbnail.h"
+#include "exporter/thumbnail.h"
 
 namespace quarmel::exporter {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "render/font_g0.h"
 #include "render/matrice.h"
-#include "unicode.h"
+#include "exporter/unicode.h"
 
 namespace quarmel::exporter {
 namespace {

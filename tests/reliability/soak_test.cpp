@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "export.h"
+#include "exporter/export.h"
 #include "support.h"
 
 namespace quarmel::reliability {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "page_text.h"
+#include "exporter/page_text.h"
 #include "platform/palette.h"
 
 namespace quarmel::exporter {

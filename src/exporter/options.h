@@ -6,31 +6,41 @@
 #include <string>
 #include <vector>
 
+#include "exporter/animation.h"
+
 namespace quarmel::exporter {
 
 enum class Area { page, screen };
 enum class Format { png, json, text, ansi, gif };
 
-struct Options {
+// What playing and taking one page needs; an exporting worker is made
+// from it.
+struct Settings {
   Area area = Area::page;
   Format format = Format::png;
   int scale = 1;           // whole pixels, 1..8
   bool grey = false;       // the grey-scale palette
-  bool continued = false;  // --continue: one system for all files, in order
-  bool quiet = false;
-  int jobs = 0;                       // 0: the number of cores
+  bool continued = false;  // --continue: one system for all files, in order, no reset between pages
+  std::uint64_t max_size = 0;  // the most bytes a page may have; 0: any
+  int thumbnail = 0;  // --thumbnail / --icon SIZE: fit the page area in SIZE pixels, in RGB
+  bool icon = false;  // --icon: centred on a transparent SIZE x SIZE square
+  // --animate (format gif): the page drawing at --speed bits a second, a
+  // frame every 1 / --fps s of line time.
+  FramePlan animation{};
+};
+
+// The whole command line: the settings of each page, and the run's own.
+struct Options : Settings {
   // --max-size: a file with more bytes is no page file and is not played
   // to its end (a pseudo-file can be endless).
-  std::uint64_t max_size = std::uint64_t{16} << 20;
-  int thumbnail = 0;  // --thumbnail / --icon SIZE: fit the page area in SIZE pixels
-  bool icon = false;  // --icon: centred on a transparent SIZE x SIZE square
+  static constexpr std::uint64_t kDefaultMaxSize = std::uint64_t{16} << 20;
+  Options() { max_size = kDefaultMaxSize; }
+
+  bool quiet = false;
+  int jobs = 0;                       // 0: the number of cores
   std::optional<std::string> output;  // -o PATH; "-" standard output
   std::vector<std::string> inputs;
-  // --animate: an animated GIF of the page drawing at `speed` bits a
-  // second, a frame every 1 / fps s of line time (format gif).
   bool animate = false;
-  int speed = 1200;
-  int fps = 10;
 };
 
 // What the command line asks for: a run, the help or the version text, or

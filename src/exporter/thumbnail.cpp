@@ -1,4 +1,4 @@
-#include "thumbnail.h"
+#include "exporter/thumbnail.h"
 
 #include <algorithm>
 #include <array>

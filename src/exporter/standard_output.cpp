@@ -1,11 +1,11 @@
-#include "standard_output.h"
+#include "exporter/standard_output.h"
 
 #include <filesystem>
 #include <ostream>
 #include <system_error>
 
-#include "export.h"
-#include "printable.h"
+#include "exporter/export.h"
+#include "exporter/printable.h"
 
 namespace quarmel::exporter {
 
@@ -25,7 +25,7 @@ int export_to_stream(const Options& options, std::ostream& out, std::ostream& er
   if (out_is_terminal && options.format == Format::png) {
     return fail("-o -: standard output is a terminal, and a PNG picture is no text for it", 2);
   }
-  PageExporter exporter(settings_of(options));
+  PageExporter exporter(options);
   std::string error;
   std::vector<std::uint8_t>& bytes = exporter.buffer();
   if (!exporter.play_file(input, error) || !exporter.encode(bytes, error)) return fail(error, 1);

@@ -1,4 +1,4 @@
-#include "ansi.h"
+#include "exporter/ansi.h"
 
 #include <charconv>
 

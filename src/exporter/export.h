@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "animation.h"
-#include "options.h"
+#include "exporter/animation.h"
+#include "exporter/options.h"
 #include "platform/graphics.h"
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
@@ -21,20 +21,6 @@
 #include "shell/system.h"
 
 namespace quarmel::exporter {
-
-struct Settings {
-  Area area = Area::page;
-  Format format = Format::png;
-  int scale = 1;
-  bool grey = false;
-  bool continued = false;  // no reset between pages
-  std::uint64_t max_size = 0;  // the most bytes a page may have; 0: any
-  int thumbnail = 0;       // a picture fitting this many pixels, in RGB
-  bool icon = false;       // ... centred on a transparent square
-  FramePlan animation{};   // for Format::gif
-};
-
-Settings settings_of(const Options& options);
 
 class PageExporter {
  public:

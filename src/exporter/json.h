@@ -10,9 +10,10 @@
 
 namespace quarmel::exporter {
 
-// Bytes of the character generator written as `drcs_banks`: both banks.
-constexpr int kDrcsBanksBegin = 960;
-constexpr int kDrcsBanksEnd = 2880;
+// Bytes of the character generator written as `drcs_banks`: both banks,
+// from the first slot of bank 1 to where the G2 glyphs begin.
+constexpr int kDrcsBanksBegin = render::Matrice::slot(1, 0x20);
+constexpr int kDrcsBanksEnd = render::kG2Base;
 
 std::string page_model_json(const page::Page& page, const render::Matrice& matrice);
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "inputs.h"
-#include "options.h"
+#include "exporter/inputs.h"
+#include "exporter/options.h"
 
 namespace quarmel::exporter {
 

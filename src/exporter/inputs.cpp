@@ -1,4 +1,4 @@
-#include "inputs.h"
+#include "exporter/inputs.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "options.h"
+#include "exporter/options.h"
 
 #include <charconv>
 
-#include "thumbnail.h"
+#include "exporter/thumbnail.h"
 #include "videotex/pacing.h"
 
 namespace quarmel::exporter {
@@ -76,7 +76,7 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
     if (!bits || *bits == 0) {
       return "--speed needs bits a second from 300 to 1000000, not '" + value + "'";
     }
-    o.speed = *bits;
+    o.animation.bits = *bits;
   } else if (name == "--fps") {
     // At most 50: a frame shows for whole hundredths of a second, and
     // browsers slow down frames shorter than two.
@@ -84,7 +84,7 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
     if (!n) {
       return "--fps needs a whole number of frames a second from 1 to 50, not '" + value + "'";
     }
-    o.fps = *n;
+    o.animation.fps = *n;
   } else if (name == "--area") {
     if (value == "page") {
       o.area = Area::page;

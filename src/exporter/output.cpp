@@ -1,4 +1,4 @@
-#include "output.h"
+#include "exporter/output.h"
 
 #include <cerrno>
 #include <fstream>

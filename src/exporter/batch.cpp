@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "exporter/batch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,13 +12,13 @@
 #include <system_error>
 #include <thread>
 
-#include "export.h"
+#include "exporter/export.h"
 #include "platform/interrupt.h"
 #include "platform/keyboard.h"
-#include "output.h"
+#include "exporter/output.h"
 #include "platform/terminal.h"
-#include "printable.h"
-#include "standard_output.h"
+#include "exporter/printable.h"
+#include "exporter/standard_output.h"
 
 namespace quarmel::exporter {
 
@@ -199,7 +199,7 @@ BatchSummary run_jobs(const std::vector<Job>& jobs, const Options& options, int 
                       const std::function<void(const Job&, const Outcome&)>& report,
                       const std::function<void(std::size_t)>& tick) {
   const auto start = Clock::now();
-  const Settings settings = settings_of(options);
+  const Settings& settings = options;
   const bool make_parents = options.output.has_value();
   if (workers <= 1) return run_here(jobs, settings, make_parents, report, tick);
   Mailbox mailbox(jobs.size());

@@ -1,4 +1,4 @@
-#include "unicode.h"
+#include "exporter/unicode.h"
 
 #include <string_view>
 

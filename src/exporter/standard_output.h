@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "options.h"
+#include "exporter/options.h"
 
 namespace quarmel::exporter {
 

@@ -1,4 +1,4 @@
-#include "animation.h"
+#include "exporter/animation.h"
 
 #include <algorithm>
 

@@ -1,18 +1,18 @@
-#include "export.h"
+#include "exporter/export.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "ansi.h"
-#include "gif.h"
-#include "json.h"
-#include "page_text.h"
+#include "exporter/ansi.h"
+#include "exporter/gif.h"
+#include "exporter/json.h"
+#include "exporter/page_text.h"
 #include "page/page.h"
 #include "platform/png_rgb.h"
 #include "platform/runtime.h"
 #include "shell/shell.h"
-#include "thumbnail.h"
+#include "exporter/thumbnail.h"
 
 namespace quarmel::exporter {
 
@@ -50,12 +50,6 @@ std::string absolute_path(const std::string& path, const fs::path& cwd) {
 }
 
 }  // namespace
-
-Settings settings_of(const Options& options) {
-  return Settings{options.area,      options.format,    options.scale,
-                  options.grey,      options.continued, options.max_size,
-                  options.thumbnail, options.icon,      FramePlan{options.speed, options.fps}};
-}
 
 PageExporter::PageExporter(const Settings& settings)
     : settings_(settings),

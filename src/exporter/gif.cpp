@@ -1,4 +1,4 @@
-#include "gif.h"
+#include "exporter/gif.h"
 
 #include <gif_lib.h>
 

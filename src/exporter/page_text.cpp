@@ -1,9 +1,9 @@
-#include "page_text.h"
+#include "exporter/page_text.h"
 
 #include <cstdint>
 
 #include "render/glyph_art.h"
-#include "unicode.h"
+#include "exporter/unicode.h"
 
 namespace quarmel::exporter {
 

@@ -58,7 +58,10 @@ class Chooser {
       }
       // Home, PgUp, End and PgDn move the window: the box is cleared before
       // it is drawn again (and so for the capitals of the same codes).
-      if (ch == 71 || ch == 73 || ch == 79 || ch == 81) clear_box_ = true;
+      if (ch == platform::key::Home || ch == platform::key::PgUp || ch == platform::key::End ||
+          ch == platform::key::PgDn) {
+        clear_box_ = true;
+      }
       clamp();
       if (enter) {
         if (auto result = open()) return *result;
@@ -67,7 +70,8 @@ class Chooser {
   }
 
  private:
-  long n() const { return static_cast<long>(listing_.entries.size()); }
+  // Entries of the listing, directories and files.
+  long entry_count() const { return static_cast<long>(listing_.entries.size()); }
   long current() const { return long{st_.oudeb} + st_.oucur; }
 
   void redraw() {
@@ -82,7 +86,7 @@ class Chooser {
   // of the list in that direction, the window following it as Down and Up
   // make it, and that page plays. At either end nothing happens.
   std::optional<int> play_next(int direction) {
-    const long count = n();
+    const long count = entry_count();
     long index = current() + direction;
     while (index >= 0 && index < count &&
            is_directory_entry(listing_.entries[static_cast<std::size_t>(index)])) {
@@ -114,7 +118,7 @@ class Chooser {
     switch (e.kind) {
       case Kind::Click: {
         const int row = ListWindow::row_at(e.x, e.y);
-        if (row < 0 || long{st_.oudeb} + row >= n()) return std::nullopt;
+        if (row < 0 || long{st_.oudeb} + row >= entry_count()) return std::nullopt;
         st_.oucur = static_cast<std::int16_t>(row);
         if (e.clicks < 2) return std::nullopt;
         redraw();
@@ -172,7 +176,7 @@ class Chooser {
   }
 
   std::string label(long index) const {
-    if (index < 0 || index >= n()) return std::string();
+    if (index < 0 || index >= entry_count()) return std::string();
     const std::string& entry = listing_.entries[static_cast<std::size_t>(index)];
     if (is_directory_entry(entry)) return entry.substr(0, 2) + rt_.screen_text(entry.substr(2));
     return rt_.screen_text(entry);
@@ -191,7 +195,7 @@ class Chooser {
   void extended(int code) {
     auto& oudeb = st_.oudeb;
     auto& oucur = st_.oucur;
-    const long count = n();
+    const long count = entry_count();
     switch (code) {
       case platform::key::F1:
         if (st_.noirblanc == 1) {
@@ -244,7 +248,7 @@ class Chooser {
   }
 
   void to_end() {
-    const long count = n();
+    const long count = entry_count();
     if (count > 24) {
       st_.oucur = 24;
       st_.oudeb = static_cast<std::int32_t>(count - 25);
@@ -257,7 +261,7 @@ class Chooser {
   void clamp() {
     auto& oudeb = st_.oudeb;
     auto& oucur = st_.oucur;
-    const long count = n();
+    const long count = entry_count();
     if (current() > count - 1) --oucur;
     if (oucur < 0) {
       --oudeb;

@@ -6,6 +6,7 @@
 
 #include "platform/graphics.h"
 #include "platform/png.h"
+#include "render/page_rect.h"
 
 namespace quarmel::platform {
 namespace {
@@ -106,7 +107,7 @@ void BM_PngPageArea(benchmark::State& state) {
   std::vector<std::uint8_t> out;
   std::string error;
   for (auto _ : state) {
-    if (!encode_png(g->framebuffer(), g->palette_state(), kPageAreaRect, o, out, error)) {
+    if (!encode_png(g->framebuffer(), g->palette_state(), render::kPageAreaRect, o, out, error)) {
       state.SkipWithError(error.c_str());
     }
   }

@@ -5,6 +5,7 @@
 
 #include "bench_pages.h"
 #include "exporter/export.h"
+#include "render/page_rect.h"
 
 namespace quarmel::exporter {
 namespace {
@@ -113,7 +114,7 @@ void BM_PngEncodeSamples(benchmark::State& state) {
   for (auto _ : state) {
     const System& sys = shown[i++ % shown.size()]->system();
     encoder.encode(sys.graphics.framebuffer(), sys.graphics.palette_state(),
-                   platform::kPageAreaRect, options, out, error);
+                   render::kPageAreaRect, options, out, error);
     written += out.size();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/png.h"
+#include "render/page_rect.h"
 #include "web_viewer.h"
 
 using quarmel::web::WebViewer;
@@ -41,8 +42,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* qm_picture(WebViewer* v, int scale) {
 EMSCRIPTEN_KEEPALIVE const char* qm_text(WebViewer* v) { return v->text().c_str(); }
 
 // The size of the page area the pictures show, at scale 1.
-EMSCRIPTEN_KEEPALIVE int qm_width() { return quarmel::platform::kPageAreaRect.width; }
-EMSCRIPTEN_KEEPALIVE int qm_height() { return quarmel::platform::kPageAreaRect.height; }
+EMSCRIPTEN_KEEPALIVE int qm_width() { return quarmel::render::kPageAreaRect.width; }
+EMSCRIPTEN_KEEPALIVE int qm_height() { return quarmel::render::kPageAreaRect.height; }
 EMSCRIPTEN_KEEPALIVE int qm_max_scale() { return WebViewer::kMaxScale; }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include "page/page.h"
 #include "platform/png.h"
+#include "render/page_rect.h"
 #include "exporter/page_text.h"
 #include "shell/shell.h"
 
@@ -88,7 +89,7 @@ std::array<std::uint32_t, 16> canvas_colours(const platform::PaletteState& state
 }  // namespace
 
 const std::uint8_t* WebViewer::picture(int scale) {
-  const platform::PngRect& r = platform::kPageAreaRect;
+  const platform::PngRect& r = render::kPageAreaRect;
   const auto s = static_cast<std::size_t>(std::clamp(scale, 1, kMaxScale));
   const std::size_t width = static_cast<std::size_t>(r.width) * s;
   picture_.resize(width * static_cast<std::size_t>(r.height) * s);

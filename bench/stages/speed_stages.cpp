@@ -21,6 +21,7 @@
 
 #include "exporter/export.h"
 #include "platform/png.h"
+#include "render/page_rect.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct Encoder {
 // libspng at zlib level 1, no filter, from rows packed here.
 bool encode_spng(const platform::Framebuffer& fb, const platform::PaletteState& palette,
                  std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& out) {
-  const platform::PngRect r = platform::kPageAreaRect;
+  const platform::PngRect r = render::kPageAreaRect;
   const std::size_t stride = static_cast<std::size_t>(r.width + 1) / 2;
   rows.assign(stride * static_cast<std::size_t>(r.height), 0);
   for (int y = 0; y < r.height; ++y) {
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   exporter::PageExporter pages{exporter::Settings{}};
-  const platform::PngRect rect = platform::kPageAreaRect;
+  const platform::PngRect rect = render::kPageAreaRect;
   std::string error;
   // Each encoder keeps its own compressor, as each worker of the exporter does.
   std::vector<std::unique_ptr<platform::PngEncoder>> kept;

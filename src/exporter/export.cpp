@@ -11,6 +11,7 @@
 #include "page/page.h"
 #include "platform/png_rgb.h"
 #include "platform/runtime.h"
+#include "render/page_rect.h"
 #include "shell/shell.h"
 #include "exporter/thumbnail.h"
 
@@ -84,7 +85,7 @@ void PageExporter::reset() {
   platform::Graphics& gfx = sys_->graphics;
   const platform::Framebuffer& from = pristine_graphics_->framebuffer();
   platform::Framebuffer& to = gfx.framebuffer();
-  const platform::PngRect& r = platform::kPageAreaRect;
+  const platform::PngRect& r = render::kPageAreaRect;
   for (int y = r.top; y < r.top + r.height; ++y) {
     const auto at = static_cast<long>(platform::Framebuffer::index(r.left, y));
     std::copy_n(from.pixels.begin() + at, r.width, to.pixels.begin() + at);
@@ -181,7 +182,7 @@ void PageExporter::animate(const std::string& bytes) {
 }
 
 platform::PngRect PageExporter::area() const {
-  return settings_.area == Area::screen ? platform::PngRect{} : platform::kPageAreaRect;
+  return settings_.area == Area::screen ? platform::PngRect{} : render::kPageAreaRect;
 }
 
 bool PageExporter::encode(std::vector<std::uint8_t>& out, std::string& error) {

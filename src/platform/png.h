@@ -23,9 +23,6 @@ struct PngRect {
   int left = 0, top = 0, width = kScreenWidth, height = kScreenHeight;
 };
 
-// The page area with the status row above it: columns 1..40, rows 0..24.
-inline constexpr PngRect kPageAreaRect{290, 116, 320, 250};
-
 // Who makes the compressed stream: the row deflater (repeats looked for
 // where screen pictures have them: on pages twice as fast as libdeflate at
 // level 1 and smaller than zlib at level 1), libdeflate, both with the

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "shell/chooser_list.h"
+#include "shell/layout.h"
 #include "shell/shell.h"
 #include "videotex/pacing.h"
 
@@ -212,7 +213,8 @@ class Chooser {
         sys_.page.efface_ecran();
         sys_.page.varinit();
         sys_.graphics.setfillstyle(platform::SOLID_FILL, 0);
-        sys_.graphics.bar(290, 116, 609, 365);
+        sys_.graphics.bar(layout::kPageArea.left, layout::kPageArea.top, layout::kPageArea.right(),
+                          layout::kPageArea.bottom());
         break;
       case platform::key::Up:
         --oucur;

@@ -2,13 +2,15 @@
 // highlighted name.
 
 #include "shell/chooser_list.h"
+#include "shell/layout.h"
 #include "shell/shell.h"
 
 namespace quarmel::shell {
 
 namespace {
 
-constexpr int kLeft = 32, kRight = 129, kTop = 116, kPitch = 10;
+constexpr int kLeft = layout::kListLeft, kRight = layout::kListRight, kTop = layout::kListTop,
+              kPitch = layout::kListPitch;
 
 int row_top(int row) { return kTop + kPitch * row; }
 
@@ -17,13 +19,13 @@ int row_top(int row) { return kTop + kPitch * row; }
 int ListWindow::row_at(int x, int y) {
   // The whole inside of the box's frame, so that a click beside a short
   // name still takes its row.
-  if (x < 20 || x > 136 || y < kTop || y >= kTop + kPitch * kRows) return -1;
+  if (x < layout::kListHitLeft || x > layout::kListHitRight || y < kTop || y >= kTop + kPitch * kRows) return -1;
   return (y - kTop) / kPitch;
 }
 
 void ListWindow::clear(platform::Graphics& gfx) {
   gfx.setfillstyle(platform::SOLID_FILL, 0);
-  gfx.bar(kLeft, 110, kRight, 370);
+  gfx.bar(kLeft, layout::kListClearTop, kRight, layout::kListClearBottom);
   shown_.fill(std::string());
 }
 

@@ -3,6 +3,7 @@
 // current directory for the first two, "*" and ".*" for the others; and the
 // mask shown in its box.
 
+#include "shell/layout.h"
 #include "shell/shell.h"
 
 namespace quarmel::shell {
@@ -47,9 +48,10 @@ void cremask(System& sys, const std::string& masq) {
 void show_mask(System& sys) {
   platform::Graphics& gfx = sys.graphics;
   gfx.setfillstyle(platform::SOLID_FILL, 0);
-  gfx.floodfill(300, 35, 7);
-  gfx.setcolor(11);
-  gfx.outtextxy(32, 35, fit_end(sys.runtime.screen_text(sys.shell.repnomext), kMaskColumns));
+  gfx.floodfill(layout::kMaskBox.seed_x, layout::kMaskBox.seed_y, 7);
+  gfx.setcolor(layout::kTextColour);
+  gfx.outtextxy(layout::kTextLeft, layout::kMaskTextTop,
+                fit_end(sys.runtime.screen_text(sys.shell.repnomext), kMaskColumns));
 }
 
 }  // namespace quarmel::shell

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "shell/layout.h"
 #include "shell/shell.h"
 
 namespace quarmel::shell {
 
 namespace {
 
-constexpr int kTextX = 32, kTextY = 35, kTextColour = 11;
+constexpr int kTextX = layout::kTextLeft, kTextY = layout::kMaskTextTop,
+              kTextColour = layout::kTextColour;
 
 // The text as the characters the screen shows: one byte each, or, when
 // the runtime shows names through UTF-8, one UTF-8 sequence each, so that
@@ -153,7 +155,8 @@ class MaskEditor {
     scroll();
     shown_ = visible();
     sys_.graphics.setfillstyle(platform::SOLID_FILL, 0);
-    sys_.graphics.bar(27, 31, 613, 44);
+    sys_.graphics.bar(layout::kMaskLineLeft, layout::kMaskLineTop, layout::kMaskLineRight,
+                      layout::kMaskLineBottom);
     draw_text();
   }
 
@@ -164,7 +167,7 @@ class MaskEditor {
     const int x = kTextX + 8 * static_cast<int>(in_ - first_);
     sys_.graphics.setcolor(co_);
     co_ = static_cast<std::uint8_t>(co_ + 1);
-    sys_.graphics.rectangle(x, 33, x + 8, 43);
+    sys_.graphics.rectangle(x, layout::kMaskCursorTop, x + 8, layout::kMaskCursorBottom);
     draw_text();
   }
 

@@ -5,6 +5,7 @@
 // colour 0, and the inner grey outline closes the interior for the flood
 // fills that clear it later.
 
+#include "shell/layout.h"
 #include "shell/shell.h"
 
 namespace quarmel::shell {
@@ -15,17 +16,12 @@ using platform::SOLID_FILL;
 
 constexpr const char* kTitle = "Quarmel V2.0";
 // The key captions, code page 437 ("R\x82init" is Réinit, "\x82" é): with
-// four blanks between the words they start at x = 22, 110 and 190.
+// four blanks between the words they start 88 and 168 pixels after the first.
 constexpr const char* kCaptionTop = "Bascule    Change    R\x82init";
 constexpr const char* kCaptionBottom = "Couleur    Masque    \x82" "cran";
 
-struct Box {
-  int left, top, right, bottom;  // the white outline
-  int seed_x, seed_y;            // a point of the interior
-};
-
 // A framed box whose interior is filled with `interior`, border colour 7.
-void framed_box(platform::Graphics& g, const Box& b, int interior) {
+void framed_box(platform::Graphics& g, const layout::Box& b, int interior) {
   g.setcolor(15);
   g.rectangle(b.left, b.top, b.right, b.bottom);
   g.setcolor(7);
@@ -37,37 +33,45 @@ void framed_box(platform::Graphics& g, const Box& b, int interior) {
 
 // The page frame: the white outline bounds the background fill, so its
 // inside stays colour 0; then only the gap between the greys is filled.
+void rectangle(platform::Graphics& g, const layout::Frame& f) {
+  g.rectangle(f.left, f.top, f.right, f.bottom);
+}
+
 void page_frame(platform::Graphics& g) {
   g.setcolor(15);
-  g.rectangle(279, 104, 621, 377);
+  rectangle(g, layout::kPageFrame);
   g.setfillstyle(SOLID_FILL, 6);
   g.floodfill(1, 1, 15);
   g.setcolor(7);
-  g.rectangle(280, 105, 620, 376);
-  g.rectangle(286, 111, 614, 370);
-  g.floodfill(285, 110, 7);
+  rectangle(g, layout::kPageFrameOuterGrey);
+  rectangle(g, layout::kPageFrameInnerGrey);
+  g.floodfill(layout::kPageFrameGapX, layout::kPageFrameGapY, 7);
 }
 
 void bars(platform::Graphics& g) {
   g.setfillstyle(SOLID_FILL, 13);
-  g.bar(1, 1, 639, 15);
-  g.bar(1, 402, 639, 460);
+  const layout::Band& top = layout::kTitleBar;
+  const layout::Band& keys = layout::kKeyBar;
+  g.bar(top.left, top.top, top.right, top.bottom);
+  g.bar(keys.left, keys.top, keys.right, keys.bottom);
   g.setcolor(0);
-  g.line(1, 16, 639, 16);
-  g.line(1, 400, 639, 400);
-  g.line(1, 460, 639, 460);
+  g.line(top.left, layout::kTitleBarEdge, top.right, layout::kTitleBarEdge);
+  g.line(keys.left, layout::kKeyBarDarkEdge, keys.right, layout::kKeyBarDarkEdge);
+  g.line(keys.left, keys.bottom, keys.right, keys.bottom);
   g.setcolor(15);
-  g.line(1, 401, 639, 401);
+  g.line(keys.left, layout::kKeyBarLightEdge, keys.right, layout::kKeyBarLightEdge);
 }
 
 // The black copy, two pixels right and down, shows as the white title's
 // shadow because text leaves its background alone.
 void title(platform::Graphics& g) {
   g.setcolor(0);
-  g.outtextxy(132, 7, kTitle);
+  g.outtextxy(layout::kTitleLeft + layout::kTitleShadow, layout::kTitleTop + layout::kTitleShadow,
+              kTitle);
   g.setcolor(15);
-  g.line(1, 1, 639, 1);
-  g.outtextxy(130, 5, kTitle);
+  const layout::Band& top = layout::kTitleBar;
+  g.line(top.left, top.top, top.right, top.top);
+  g.outtextxy(layout::kTitleLeft, layout::kTitleTop, kTitle);
 }
 
 }  // namespace
@@ -87,17 +91,17 @@ void traceecran(System& sys) {
   initgraf(sys);
   couleur(sys);
   page_frame(g);
-  framed_box(g, {19, 24, 621, 51, 300, 35}, 0);    // mask
-  framed_box(g, {19, 64, 621, 91, 300, 75}, 0);    // path
-  framed_box(g, {19, 103, 137, 377, 28, 111}, 0);  // file list
+  framed_box(g, layout::kMaskBox, 0);
+  framed_box(g, layout::kPathBox, 0);
+  framed_box(g, layout::kListBox, 0);
   bars(g);
   title(g);
-  dessintouche(sys, 40, 408, "F1");
-  dessintouche(sys, 120, 408, "F2");
-  dessintouche(sys, 200, 408, "F3");
+  dessintouche(sys, layout::kKeyF1Left, layout::kKeysTop, "F1");
+  dessintouche(sys, layout::kKeyF2Left, layout::kKeysTop, "F2");
+  dessintouche(sys, layout::kKeyF3Left, layout::kKeysTop, "F3");
   g.setcolor(11);
-  g.outtextxy(22, 438, kCaptionTop);
-  g.outtextxy(22, 448, kCaptionBottom);
+  g.outtextxy(layout::kCaptionLeft, layout::kCaptionTopRow, kCaptionTop);
+  g.outtextxy(layout::kCaptionLeft, layout::kCaptionBottomRow, kCaptionBottom);
 }
 
 void dessintouche(System& sys, int x, int y, const std::string& txt) {

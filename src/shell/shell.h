@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/layout.h"
 #include "shell/system.h"
 
 namespace quarmel::shell {
@@ -27,9 +28,8 @@ void dessintouche(System& sys, int x, int y, const std::string& txt);
 void couleur(System& sys);
 void noiretblanc(System& sys);
 
-// Characters of 8 pixels the mask box shows from x = 32, within its inside
-// (27..613).
-constexpr std::size_t kMaskColumns = 72;
+// Characters of 8 pixels the mask box shows.
+constexpr std::size_t kMaskColumns = layout::kBoxColumns;
 // Clears the mask box and shows the current mask in it, its end when it is
 // too long for the box.
 void show_mask(System& sys);

@@ -10,6 +10,7 @@
 
 #include "exporter/options.h"
 #include "platform/png.h"
+#include "render/page_rect.h"
 #include "render_support.h"
 #include "exporter/thumbnail.h"
 
@@ -20,7 +21,7 @@ using platform::Framebuffer;
 using platform::PngRect;
 using platform::RgbPicture;
 
-constexpr PngRect kArea = platform::kPageAreaRect;
+constexpr PngRect kArea = render::kPageAreaRect;
 
 platform::PaletteState standard_colours() {
   return platform::PaletteState{platform::standard_palette(), platform::standard_registers()};

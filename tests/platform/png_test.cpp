@@ -15,6 +15,9 @@
 namespace quarmel::platform {
 namespace {
 
+// A part of the screen, where the page area lies.
+constexpr PngRect kPageAreaRect{290, 116, 320, 250};
+
 // RGB of every pixel as libpng's simplified API decodes the file.
 std::vector<std::uint8_t> libpng_rgb(const std::vector<std::uint8_t>& bytes, int& w, int& h) {
   png_image image{};

@@ -10,6 +10,7 @@
 #include "charset_sheet.h"
 #include "fixture.h"
 #include "platform/png.h"
+#include "render/page_rect.h"
 
 namespace quarmel::render::testing {
 namespace {
@@ -32,12 +33,12 @@ TEST_F(RenderTest, CharsetSheetIsWrittenAsPng) {
   options.scale = 4;
   std::string error;
   ASSERT_TRUE(platform::write_png(path, gfx.framebuffer(), gfx.palette_state(),
-                                  platform::kPageAreaRect, options, error))
+                                  kPageAreaRect, options, error))
       << error;
   platform::DecodedPng png;
   ASSERT_TRUE(platform::read_png(path, png, error)) << error;
-  EXPECT_EQ(png.width, 4 * platform::kPageAreaRect.width);
-  EXPECT_EQ(png.height, 4 * platform::kPageAreaRect.height);
+  EXPECT_EQ(png.width, 4 * kPageAreaRect.width);
+  EXPECT_EQ(png.height, 4 * kPageAreaRect.height);
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "exporter/page_text.h"
 #include "page/page.h"
 #include "platform/png.h"
 #include "render/page_rect.h"
-#include "exporter/page_text.h"
 #include "shell/shell.h"
 
 namespace quarmel::web {

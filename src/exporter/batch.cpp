@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "exporter/export.h"
-#include "platform/interrupt.h"
-#include "platform/keyboard.h"
 #include "exporter/output.h"
-#include "platform/terminal.h"
 #include "exporter/printable.h"
 #include "exporter/standard_output.h"
+#include "platform/interrupt.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace quarmel::exporter {
 

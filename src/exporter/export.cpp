@@ -8,12 +8,12 @@
 #include "exporter/gif.h"
 #include "exporter/json.h"
 #include "exporter/page_text.h"
+#include "exporter/thumbnail.h"
 #include "page/page.h"
 #include "platform/png_rgb.h"
 #include "platform/runtime.h"
 #include "render/page_rect.h"
 #include "shell/shell.h"
-#include "exporter/thumbnail.h"
 
 namespace quarmel::exporter {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "render/glyph_art.h"
 #include "exporter/unicode.h"
+#include "render/glyph_art.h"
 
 namespace quarmel::exporter {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exporter/ansi.h"
 #include "apps/render_support.h"
+#include "exporter/ansi.h"
 #include "exporter/export.h"
 #include "exporter/page_text.h"
 

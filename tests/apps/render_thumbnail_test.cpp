@@ -9,10 +9,10 @@
 #include <random>
 
 #include "exporter/options.h"
+#include "exporter/thumbnail.h"
 #include "platform/png.h"
 #include "render/page_rect.h"
 #include "render_support.h"
-#include "exporter/thumbnail.h"
 
 namespace quarmel::exporter {
 namespace {

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "exporter/unicode.h"
 #include "render/font_g0.h"
 #include "render/matrice.h"
-#include "exporter/unicode.h"
 
 namespace quarmel::exporter {
 namespace {

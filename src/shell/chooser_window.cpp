@@ -19,7 +19,10 @@ int row_top(int row) { return kTop + kPitch * row; }
 int ListWindow::row_at(int x, int y) {
   // The whole inside of the box's frame, so that a click beside a short
   // name still takes its row.
-  if (x < layout::kListHitLeft || x > layout::kListHitRight || y < kTop || y >= kTop + kPitch * kRows) return -1;
+  if (x < layout::kListHitLeft || x > layout::kListHitRight || y < kTop ||
+      y >= kTop + kPitch * kRows) {
+    return -1;
+  }
   return (y - kTop) / kPitch;
 }
 

@@ -83,12 +83,11 @@ int run(System& sys, const std::vector<std::string>& args, std::ostream& out) {
 }  // namespace
 
 void show_title(System& sys, const std::string& path) {
-  platform::Display* display = sys.graphics.display();
-  if (display == nullptr) return;
+  if (sys.host == nullptr) return;
   std::size_t cut = path.size();
   while (cut > 0 && !platform::is_separator(path[cut - 1]) && path[cut - 1] != ':') --cut;
   const std::string name = path.substr(cut);
-  display->set_title(name.empty() ? "Quarmel" : "Quarmel \u2014 " + name);
+  sys.host->set_title(name.empty() ? "Quarmel" : "Quarmel \u2014 " + name);
 }
 
 int quarmel_main(System& sys, const std::vector<std::string>& args, std::ostream& out,

@@ -11,6 +11,7 @@
 
 #include "page/page.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/palette.h"
 #include "platform/runtime.h"
 #include "render/matrice.h"
@@ -41,9 +42,10 @@ struct ProgramExit {
 namespace quarmel {
 
 struct System {
-  explicit System(platform::Runtime& rt, platform::Display* display = nullptr)
-      : graphics(display), runtime(rt) {}
+  explicit System(platform::Runtime& rt, platform::Host* window = nullptr)
+      : host(window), graphics(window), runtime(rt) {}
 
+  platform::Host* host;  // the window, if any: its title names the page
   platform::Graphics graphics;
   platform::Runtime& runtime;
   page::Page page;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
+#include "platform/host.h"
 
 namespace quarmel::platform {
 namespace {
@@ -59,7 +60,8 @@ TEST(GraphicsMode, HeadlessEntersTheModeWithItsStartingState) {
 
 TEST(GraphicsMode, DisplayOpenedByInitgraphAndClosedByClosegraph) {
   FakeDisplay display(true);
-  Graphics g(&display);
+  Host host(display);
+  Graphics g(&host);
   g.initgraph(nullptr, nullptr, "");
   EXPECT_EQ(g.graphresult(), grOk);
   EXPECT_EQ(display.opened, 1);
@@ -71,7 +73,8 @@ TEST(GraphicsMode, DisplayOpenedByInitgraphAndClosedByClosegraph) {
 
 TEST(GraphicsMode, DisplayThatFailsToOpen) {
   FakeDisplay display(false, "no display available\n(DISPLAY unset)");
-  Graphics g(&display);
+  Host host(display);
+  Graphics g(&host);
   int driver = DETECT, mode = 0;
   g.initgraph(&driver, &mode, "");
   EXPECT_EQ(g.graphresult(), grNotDetected);
@@ -85,7 +88,8 @@ TEST(GraphicsMode, DisplayThatFailsToOpen) {
   EXPECT_EQ(display.closed, 0);
 
   FakeDisplay silent(false);
-  Graphics h(&silent);
+  Host silent_host(silent);
+  Graphics h(&silent_host);
   h.initgraph(nullptr, nullptr, "");
   EXPECT_EQ(h.graphresult(), grNotDetected);
   EXPECT_FALSE(h.error().empty());

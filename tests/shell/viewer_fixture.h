@@ -20,6 +20,7 @@
 #include "platform/display.h"
 #include "platform/dos_runtime.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
@@ -141,7 +142,7 @@ class FrameDisplay : public platform::Display {
 // A viewer over an in-memory DOS whose keyboard waits on a FrameDisplay.
 struct FramedDosViewer {
   explicit FramedDosViewer(DosTree tree = data_tree())
-      : kb(display, unused), rt(kb, std::move(tree)), sys(std::make_unique<System>(rt)) {
+      : host(display), kb(host), rt(kb, std::move(tree)), sys(std::make_unique<System>(rt)) {
     display.screen = &sys->graphics;
   }
   void screen() {
@@ -149,7 +150,7 @@ struct FramedDosViewer {
     sys->page.efface_ecran();
   }
   FrameDisplay display;
-  platform::Graphics unused;
+  platform::Host host;
   platform::Keyboard kb;
   DosRuntime rt;
   std::unique_ptr<System> sys;

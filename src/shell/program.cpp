@@ -66,9 +66,7 @@ int run(System& sys, const std::vector<std::string>& args, std::ostream& out) {
     return 1;
   }
   cremask(sys, args.empty() ? std::string() : args[0]);
-  sys.page.varinit();
-  traceecran(sys);
-  sys.page.efface_ecran();
+  start_viewer(sys);
   if (play(sys, st.repnomext) == -1) {
     chooser_loop(sys);
   } else {

@@ -42,10 +42,7 @@ struct DosViewer {
   explicit DosViewer(KeyScript script, DosTree tree = data_tree())
       : kb(std::move(script)), rt(kb, std::move(tree)), sys(std::make_unique<System>(rt)) {}
   // The application screen, as the program draws it before the chooser runs.
-  void screen() {
-    traceecran(*sys);
-    sys->page.efface_ecran();
-  }
+  void screen() { start_viewer(*sys); }
   platform::Keyboard kb;
   DosRuntime rt;
   std::unique_ptr<System> sys;
@@ -97,10 +94,7 @@ struct HostViewer {
       : kb(std::move(script)),
         rt(kb, platform::HostOptions{.working_dir = "/", .console_utf8 = true}),
         sys(std::make_unique<System>(rt)) {}
-  void screen() {
-    traceecran(*sys);
-    sys->page.efface_ecran();
-  }
+  void screen() { start_viewer(*sys); }
   platform::Keyboard kb;
   platform::HostRuntime rt;
   std::unique_ptr<System> sys;
@@ -145,10 +139,7 @@ struct FramedDosViewer {
       : host(display), kb(host), rt(kb, std::move(tree)), sys(std::make_unique<System>(rt)) {
     display.screen = &sys->graphics;
   }
-  void screen() {
-    traceecran(*sys);
-    sys->page.efface_ecran();
-  }
+  void screen() { start_viewer(*sys); }
   FrameDisplay display;
   platform::Host host;
   platform::Keyboard kb;

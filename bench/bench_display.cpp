@@ -9,6 +9,7 @@
 #include "platform/convert_frame.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 
 namespace quarmel::platform {
@@ -66,8 +67,8 @@ class SilentDisplay : public Display {
 
 void BM_KbhitDisplay(benchmark::State& state) {
   SilentDisplay display;
-  Graphics graphics(&display);
-  Keyboard kb(display, graphics);
+  Host host(display);
+  Keyboard kb(host);
   for (auto _ : state) benchmark::DoNotOptimize(kb.kbhit());
 }
 BENCHMARK(BM_KbhitDisplay);

@@ -22,7 +22,7 @@
 #include "platform/dos_runtime.h"
 #include "platform/keyboard.h"
 #include "render/matrice.h"
-#include "shell/system.h"
+#include "videotex/machine.h"
 
 namespace {
 
@@ -142,18 +142,10 @@ struct Start {
   platform::Framebuffer screen;
 };
 
-void enter_graphics(System& sys) {
-  if (sys.graphics.in_graphics_mode()) sys.graphics.closegraph();
-  int driver = 0, mode = 0;
-  sys.graphics.initgraph(&driver, &mode, "");  // clears the screen
-}
-
-Start make_start(System& sys, bool dirty) {
+Start make_start(videotex::Machine& sys, bool dirty) {
   sys.page = page::Page{};
   sys.matrice = render::Matrice{};
-  enter_graphics(sys);
-  sys.page.varinit();
-  sys.page.efface_ecran();
+  videotex::start(sys);
   if (dirty) play(sys.decoder, prelude());
   return {sys.page, sys.matrice, sys.graphics.framebuffer()};
 }
@@ -164,13 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   static platform::Keyboard keyboard;
   static platform::DosRuntime runtime(keyboard);
-  static const auto sys = std::make_unique<System>(runtime);
+  static const auto sys = std::make_unique<videotex::Machine>(runtime);
   static const auto fresh = std::make_unique<Start>(make_start(*sys, false));
   static const auto dirty = std::make_unique<Start>(make_start(*sys, true));
   const Start& start = (data[0] & 1) ? *dirty : *fresh;
   sys->page = start.page;
   sys->matrice = start.matrice;
-  enter_graphics(*sys);
+  int driver = 0, mode = 0;
+  sys->graphics.initgraph(&driver, &mode, "");  // the mode afresh for every input
   sys->graphics.framebuffer() = start.screen;
   const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 2) {

@@ -128,9 +128,7 @@ const Start& start() {
     platform::DosRuntime rt(keyboard);
     System sys(rt);
     sys.graphics.getpalette(&sys.shell.palorigine);
-    sys.page.varinit();
-    shell::traceecran(sys);
-    sys.page.efface_ecran();
+    shell::start_viewer(sys);
     return Start{sys.graphics, sys.page};
   }();
   return drawn;

@@ -13,9 +13,7 @@ namespace quarmel::web {
 
 WebViewer::WebViewer() : runtime_(keyboard_), sys_(std::make_unique<System>(runtime_)) {
   // As the viewer starts: registers, screen, page model.
-  sys_->page.varinit();
-  shell::traceecran(*sys_);
-  sys_->page.efface_ecran();
+  shell::start_viewer(*sys_);
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -50,19 +51,19 @@ std::unique_ptr<platform::Display> make_display() {
 #endif
 }
 
-// The keyboard shows the frames of the graphics context the system holds,
-// and the system reads keys through the runtime built on that keyboard:
-// the keyboard keeps only the address of the graphics context, which it
-// uses once the program runs.
+// The host owns the window; the keyboard reads its keys from the host, and
+// the graphics mode opens the host's screen on the system's framebuffer.
 struct Viewer {
   explicit Viewer(std::unique_ptr<platform::Display> d)
       : display(std::move(d)),
-        keyboard(*display, sys.graphics),
+        host(*display),
+        keyboard(host),
         runtime(keyboard),
         clock(&keyboard),
-        sys(runtime, display.get()) {}
+        sys(runtime, &host) {}
 
   std::unique_ptr<platform::Display> display;
+  platform::Host host;
   platform::Keyboard keyboard;
   platform::HostRuntime runtime;
   platform::HostClock clock;  // a paced page waits on the window's frames

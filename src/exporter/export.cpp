@@ -57,10 +57,8 @@ PageExporter::PageExporter(const Settings& settings)
       runtime_(keyboard_, platform::HostOptions{.read_limit = settings.max_size}),
       sys_(std::make_unique<System>(runtime_)) {
   // As the viewer starts: registers, screen, page model.
-  sys_->page.varinit();
-  shell::traceecran(*sys_);
+  shell::start_viewer(*sys_);
   if (settings_.grey) shell::noiretblanc(*sys_);
-  sys_->page.efface_ecran();
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
   std::error_code ec;

@@ -1,7 +1,7 @@
 #pragma once
-// What a display backend offers the graphics layer and the keyboard: a
-// screen to open and close, frames to show, key bytes to collect, and a
-// way to wait without spinning. The SDL2 window and the headless backend
+// What a display backend offers the host (platform/host.h): a screen to
+// open and close, frames to show, key bytes to collect, and a way to wait
+// without spinning. The SDL2 window and the headless backend
 // implement it; nothing above the platform layer sees which one runs.
 
 #include <cstdint>

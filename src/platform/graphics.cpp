@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/font8x8.h"
+#include "platform/host.h"
 
 namespace quarmel::platform {
 
@@ -40,7 +41,7 @@ inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
 void Graphics::initgraph(int* graphdriver, int* graphmode, const char* /*path*/) {
   if (active_) closegraph();
   error_.clear();
-  if (display_ != nullptr && !display_->open(error_)) {
+  if (host_ != nullptr && !host_->open(fb_, state_, error_)) {
     if (error_.empty()) error_ = "the display cannot be opened";
     std::replace(error_.begin(), error_.end(), '\n', ' ');
     result_ = grNotDetected;
@@ -63,7 +64,7 @@ void Graphics::initgraph(int* graphdriver, int* graphmode, const char* /*path*/)
 void Graphics::closegraph() {
   if (!active_) return;
   active_ = false;
-  if (display_ != nullptr) display_->close();
+  if (host_ != nullptr) host_->close();
 }
 
 void Graphics::getpalette(palettetype* pal) const {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 
@@ -42,11 +41,14 @@ constexpr std::array<std::uint64_t, 256> make_row_spread() {
 }
 inline constexpr std::array<std::uint64_t, 256> kRowSpread = make_row_spread();
 
+class Host;
+
 class Graphics {
  public:
-  // `display` is opened by initgraph and closed by closegraph; without one
-  // the graphics mode is headless (framebuffer and palette only).
-  explicit Graphics(Display* display = nullptr) : display_(display) {}
+  // The host's screen is opened by initgraph, showing this framebuffer, and
+  // closed by closegraph; without a host the graphics mode is headless
+  // (framebuffer and palette only).
+  explicit Graphics(Host* host = nullptr) : host_(host) {}
 
   int registerbgidriver(const BgiDriver&) { return 0; }
   // Enters the mode: screen all colour 0, standard palette and registers,
@@ -125,7 +127,6 @@ class Graphics {
   const Framebuffer& framebuffer() const { return fb_; }
   Framebuffer& framebuffer() { return fb_; }
   const PaletteState& palette_state() const { return state_; }
-  Display* display() const { return display_; }
 
  private:
   struct Span {
@@ -138,7 +139,7 @@ class Graphics {
   void vline(long long x, long long y1, long long y2, std::uint8_t c);
   std::uint8_t fill_paint() const { return pattern_ == EMPTY_FILL ? 0 : fill_; }
 
-  Display* display_ = nullptr;
+  Host* host_ = nullptr;
   Framebuffer fb_{};
   PaletteState state_{};  // size 0, all zeros until initgraph
   std::uint8_t colour_ = 15;

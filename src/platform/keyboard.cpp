@@ -4,8 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/display.h"
-#include "platform/graphics.h"
+#include "platform/host.h"
 
 namespace quarmel::platform {
 
@@ -47,33 +46,39 @@ KeyScript& KeyScript::drop(const std::string& path) {
 
 Keyboard::Keyboard(KeyScript script) : scripted_(true), script_(std::move(script.steps)) {}
 
-Keyboard::Keyboard(Display& display, const Graphics& graphics)
-    : display_(&display), graphics_(&graphics) {}
+Keyboard::Keyboard(Host& host) : host_(&host) {}
+
+std::deque<std::uint8_t>& Keyboard::waiting() { return host_ != nullptr ? host_->keys() : waiting_; }
+
+std::deque<PointerEvent>& Keyboard::pointers() {
+  return host_ != nullptr ? host_->pointers() : pointers_;
+}
 
 int Keyboard::kbhit() {
   ++polls_;
   pump(false);
-  return finished_ || !waiting_.empty() ? 1 : 0;
+  return finished_ || !waiting().empty() ? 1 : 0;
 }
 
 int Keyboard::getch() {
   for (;;) {
     pump(true);
     if (finished_) return key::Escape;
-    if (!waiting_.empty()) {
-      const int b = waiting_.front();
-      waiting_.pop_front();
+    std::deque<std::uint8_t>& keys = waiting();
+    if (!keys.empty()) {
+      const int b = keys.front();
+      keys.pop_front();
       return b;
     }
-    if (display_ == nullptr && !scripted_) return key::Escape;  // no key can ever come
+    if (host_ == nullptr && !scripted_) return key::Escape;  // no key can ever come
     idle();
   }
 }
 
 void Keyboard::idle() {
   ++idles_;
-  if (display_ != nullptr) {
-    display_->idle(graphics_->framebuffer(), graphics_->palette_state(), waiting_);
+  if (host_ != nullptr) {
+    host_->idle();
   } else if (scripted_) {
     release_pause();
   } else {
@@ -86,27 +91,20 @@ void Keyboard::idle() {
 
 std::optional<PointerEvent> Keyboard::pointer() {
   pump(true);
-  if (display_ != nullptr) {
-    PointerEvent e;
-    while (display_->next_pointer(e)) pointers_.push_back(std::move(e));
-  }
-  if (pointers_.empty()) return std::nullopt;
-  PointerEvent e = std::move(pointers_.front());
-  pointers_.pop_front();
+  std::deque<PointerEvent>& queue = pointers();
+  if (queue.empty()) return std::nullopt;
+  PointerEvent e = std::move(queue.front());
+  queue.pop_front();
   return e;
 }
 
 void Keyboard::forget_gestures() {
   pump(true);
-  if (display_ != nullptr) {
-    PointerEvent e;
-    while (display_->next_pointer(e)) pointers_.push_back(std::move(e));
-  }
-  std::erase_if(pointers_, [](const PointerEvent& e) { return e.kind != PointerEvent::Kind::Drop; });
+  std::erase_if(pointers(), [](const PointerEvent& e) { return e.kind != PointerEvent::Kind::Drop; });
 }
 
 // Brings in what the source has: for a script, the keys up to the next
-// pause; for a display, the keys typed since the last look. Once the
+// pause; for a window, the keys typed since the last look. Once the
 // window is closed, Ctrl+C pressed or the script used up, the keyboard is
 // finished and gives Escape to every read.
 void Keyboard::pump(bool eager) {
@@ -115,13 +113,8 @@ void Keyboard::pump(bool eager) {
     finished_ = true;
     return;
   }
-  if (display_ != nullptr) {
-    if (!eager && ++stride_ < kDisplayStride) return;
-    stride_ = 0;
-    if (waiting_.empty()) {
-      display_->poll(graphics_->framebuffer(), graphics_->palette_state(), waiting_);
-    }
-    if (display_->quit_requested()) finished_ = true;
+  if (host_ != nullptr) {
+    if (host_->pump(eager) && host_->quit_requested()) finished_ = true;
   } else if (scripted_) {
     while (next_ < script_.size()) {
       const KeyScript::Step& step = script_[next_];

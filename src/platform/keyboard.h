@@ -14,8 +14,7 @@
 
 namespace quarmel::platform {
 
-class Display;
-class Graphics;
+class Host;
 
 namespace key {
 constexpr int Backspace = 8, Tab = 9, Enter = 13, Escape = 27;
@@ -50,9 +49,9 @@ class Keyboard {
   Keyboard() = default;
   // Headless: keys from a script; once it runs out every read gives Escape.
   explicit Keyboard(KeyScript script);
-  // A window: keys from the display, which is shown while the program
-  // polls and waits. `graphics` provides the frames to show.
-  Keyboard(Display& display, const Graphics& graphics);
+  // A window: keys from the host, whose window is shown while the program
+  // polls and waits.
+  explicit Keyboard(Host& host);
 
   // Nonzero while a key byte waits; takes nothing.
   int kbhit();
@@ -79,15 +78,16 @@ class Keyboard {
   std::uint64_t idles() const { return idles_; }
 
  private:
-  // Brings in what the source has. A poll from kbhit looks at a display
-  // only on every kDisplayStride-th call: the display throttles itself by
-  // the clock, and skipping the call keeps a poll per page byte cheap.
+  // Brings in what the source has; a poll from kbhit is not eager, and the
+  // host passes only a few of those on to its window.
   void pump(bool eager);
   void release_pause();
-  static constexpr unsigned kDisplayStride = 8;
+  // The keys and the pointer events that wait: the host's for a window,
+  // the keyboard's own for a script.
+  std::deque<std::uint8_t>& waiting();
+  std::deque<PointerEvent>& pointers();
 
-  Display* display_ = nullptr;
-  const Graphics* graphics_ = nullptr;
+  Host* host_ = nullptr;
   bool scripted_ = false;
   std::vector<KeyScript::Step> script_;
   std::size_t next_ = 0;
@@ -95,7 +95,6 @@ class Keyboard {
   std::deque<PointerEvent> pointers_;
   bool finished_ = false;
   std::uint64_t polls_ = 0, idles_ = 0;
-  unsigned stride_ = 0;
 };
 
 // Ctrl+C in the terminal (and SIGTERM, SIGHUP): installed by both programs,

@@ -66,9 +66,7 @@ int run(System& sys, const std::vector<std::string>& args, std::ostream& out) {
     return 1;
   }
   cremask(sys, args.empty() ? std::string() : args[0]);
-  sys.page.varinit();
-  traceecran(sys);
-  sys.page.efface_ecran();
+  start_viewer(sys);
   if (play(sys, st.repnomext) == -1) {
     chooser_loop(sys);
   } else {
@@ -83,12 +81,11 @@ int run(System& sys, const std::vector<std::string>& args, std::ostream& out) {
 }  // namespace
 
 void show_title(System& sys, const std::string& path) {
-  platform::Display* display = sys.graphics.display();
-  if (display == nullptr) return;
+  if (sys.host == nullptr) return;
   std::size_t cut = path.size();
   while (cut > 0 && !platform::is_separator(path[cut - 1]) && path[cut - 1] != ':') --cut;
   const std::string name = path.substr(cut);
-  display->set_title(name.empty() ? "Quarmel" : "Quarmel \u2014 " + name);
+  sys.host->set_title(name.empty() ? "Quarmel" : "Quarmel \u2014 " + name);
 }
 
 int quarmel_main(System& sys, const std::vector<std::string>& args, std::ostream& out,

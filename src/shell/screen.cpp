@@ -86,6 +86,12 @@ void initgraf(System& sys) {
   if (g.graphresult() != platform::grOk) throw ProgramExit{1};
 }
 
+void start_viewer(System& sys) {
+  sys.page.varinit();
+  traceecran(sys);
+  sys.page.efface_ecran();
+}
+
 void traceecran(System& sys) {
   platform::Graphics& g = sys.graphics;
   initgraf(sys);

@@ -24,6 +24,10 @@ void cremask(System& sys, const std::string& masq);
 // The application screen and its palettes.
 void initgraf(System& sys);
 void traceecran(System& sys);
+// The viewer's start: the registers at their reset values, the graphics
+// mode entered with the application screen drawn on it, and the page
+// cleared.
+void start_viewer(System& sys);
 void dessintouche(System& sys, int x, int y, const std::string& txt);
 void couleur(System& sys);
 void noiretblanc(System& sys);

@@ -1,7 +1,6 @@
 #pragma once
-// One whole viewer: the graphics context, the runtime it is given, the page
-// model, the character generator, the renderer, the decoder and the shell's
-// own state. A test builds a fresh one in a line:
+// One whole viewer: the interpreter with all it draws on, its path box, and
+// the shell's own state. A test builds a fresh one in a line:
 //
 //   platform::Keyboard kb(script);  platform::DosRuntime rt(kb, tree);
 //   System sys(rt);
@@ -9,14 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "page/page.h"
-#include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/palette.h"
 #include "platform/runtime.h"
-#include "render/matrice.h"
-#include "render/renderer.h"
 #include "shell/path_box.h"
-#include "videotex/decoder.h"
+#include "videotex/machine.h"
 
 namespace quarmel::shell {
 
@@ -40,19 +36,12 @@ struct ProgramExit {
 
 namespace quarmel {
 
-struct System {
-  explicit System(platform::Runtime& rt, platform::Display* display = nullptr)
-      : graphics(display), runtime(rt) {}
-
-  platform::Graphics graphics;
-  platform::Runtime& runtime;
-  page::Page page;
-  render::Matrice matrice;
-  render::Renderer renderer{page, matrice, graphics};
+struct System : videotex::Machine {
   // The decoder hands the path of each file it opens to the path box.
-  videotex::Decoder decoder{
-      page, matrice, renderer, runtime,
-      [this](const std::string& shown) { shell::show_path(graphics, shown); }};
+  explicit System(platform::Runtime& rt, platform::Host* window = nullptr)
+      : Machine(rt, window,
+                [this](const std::string& shown) { shell::show_path(graphics, shown); }) {}
+
   shell::ShellState shell;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
+#include "platform/host.h"
 
 namespace quarmel::platform {
 namespace {
@@ -18,10 +19,18 @@ class FakeDisplay : public Display {
     return works_;
   }
   void close() override { ++closed; }
-  void poll(const Framebuffer&, const PaletteState&, std::deque<std::uint8_t>&) override {}
-  void idle(const Framebuffer&, const PaletteState&, std::deque<std::uint8_t>&) override {}
+  void poll(const Framebuffer& fb, const PaletteState& p, std::deque<std::uint8_t>&) override {
+    shown = &fb;
+    shown_palette = &p;
+  }
+  void idle(const Framebuffer& fb, const PaletteState& p, std::deque<std::uint8_t>&) override {
+    shown = &fb;
+    shown_palette = &p;
+  }
   bool quit_requested() const override { return false; }
   int opened = 0, closed = 0;
+  const Framebuffer* shown = nullptr;  // what the last poll or wait was given
+  const PaletteState* shown_palette = nullptr;
 
  private:
   bool works_;
@@ -59,7 +68,8 @@ TEST(GraphicsMode, HeadlessEntersTheModeWithItsStartingState) {
 
 TEST(GraphicsMode, DisplayOpenedByInitgraphAndClosedByClosegraph) {
   FakeDisplay display(true);
-  Graphics g(&display);
+  Host host(display);
+  Graphics g(&host);
   g.initgraph(nullptr, nullptr, "");
   EXPECT_EQ(g.graphresult(), grOk);
   EXPECT_EQ(display.opened, 1);
@@ -69,9 +79,28 @@ TEST(GraphicsMode, DisplayOpenedByInitgraphAndClosedByClosegraph) {
   EXPECT_EQ(display.closed, 1);
 }
 
+TEST(GraphicsMode, TheWindowShowsTheScreenOfTheModeEntered) {
+  FakeDisplay display(true);
+  Host host(display);
+  Graphics g(&host);
+  host.pump(true);
+  ASSERT_NE(display.shown, nullptr);
+  EXPECT_NE(display.shown, &g.framebuffer()) << "before the mode the window is blank";
+  g.initgraph(nullptr, nullptr, "");
+  g.putpixel(3, 4, 12);
+  host.pump(true);
+  ASSERT_EQ(display.shown, &g.framebuffer());
+  EXPECT_EQ(display.shown->at(3, 4), 12);
+  EXPECT_EQ(display.shown_palette, &g.palette_state());
+  display.shown = nullptr;
+  host.idle();
+  EXPECT_EQ(display.shown, &g.framebuffer());
+}
+
 TEST(GraphicsMode, DisplayThatFailsToOpen) {
   FakeDisplay display(false, "no display available\n(DISPLAY unset)");
-  Graphics g(&display);
+  Host host(display);
+  Graphics g(&host);
   int driver = DETECT, mode = 0;
   g.initgraph(&driver, &mode, "");
   EXPECT_EQ(g.graphresult(), grNotDetected);
@@ -85,7 +114,8 @@ TEST(GraphicsMode, DisplayThatFailsToOpen) {
   EXPECT_EQ(display.closed, 0);
 
   FakeDisplay silent(false);
-  Graphics h(&silent);
+  Host silent_host(silent);
+  Graphics h(&silent_host);
   h.initgraph(nullptr, nullptr, "");
   EXPECT_EQ(h.graphresult(), grNotDetected);
   EXPECT_FALSE(h.error().empty());

@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "platform/display.h"
-#include "platform/graphics.h"
+#include "platform/host.h"
 
 namespace quarmel::platform {
 namespace {
@@ -170,9 +170,9 @@ class FakeDisplay : public Display {
 
 TEST(Keyboard, DisplayKeysArriveThroughPollsAndGetchWaitsOnIdle) {
   FakeDisplay display;
-  Graphics graphics(&display);
+  Host host(display);
   display.batches = {{}, {0, key::F1}, {}, {}, {'z'}};
-  Keyboard kb(display, graphics);
+  Keyboard kb(host);
   int calls = 1;
   while (kb.kbhit() == 0 && calls < 1000) ++calls;
   // kbhit passes one poll in a few on to the display; the key came on the
@@ -193,9 +193,9 @@ TEST(Keyboard, DisplayKeysArriveThroughPollsAndGetchWaitsOnIdle) {
 
 TEST(Keyboard, ClosingTheWindowGivesEscapeEvenOverWaitingKeys) {
   FakeDisplay display;
-  Graphics graphics(&display);
+  Host host(display);
   display.close_after_idles = 5;
-  Keyboard kb(display, graphics);
+  Keyboard kb(host);
   EXPECT_EQ(kb.getch(), key::Escape);  // returns after the window closes
   EXPECT_EQ(display.idles, 5);
   EXPECT_TRUE(kb.finished());

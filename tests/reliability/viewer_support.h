@@ -21,6 +21,7 @@
 
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
@@ -104,11 +105,10 @@ struct Viewer {
         sys(std::make_unique<System>(rt)) {}
   // Keys from a display the test drives.
   Viewer(HandDisplay& display, const std::string& working_dir)
-      : kb(std::make_unique<platform::Keyboard>(display, graphics_for_keyboard)),
+      : host(std::make_unique<platform::Host>(display)),
+        kb(std::make_unique<platform::Keyboard>(*host)),
         rt(*kb, platform::HostOptions{.working_dir = working_dir, .console_utf8 = true}),
-        sys(std::make_unique<System>(rt, &display)) {
-    *kb = platform::Keyboard(display, sys->graphics);
-  }
+        sys(std::make_unique<System>(rt, host.get())) {}
 
   // The whole program with these arguments, within `seconds`.
   int run(const std::vector<std::string>& args, double seconds = 60) {
@@ -140,7 +140,7 @@ struct Viewer {
     return px;
   }
 
-  platform::Graphics graphics_for_keyboard;
+  std::unique_ptr<platform::Host> host;  // a window's, null for a script
   std::unique_ptr<platform::Keyboard> kb;
   platform::HostRuntime rt;
   std::unique_ptr<System> sys;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/host_runtime.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_display.h"
 #include "shell/shell.h"
@@ -22,15 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The viewer as the program wires it: the keyboard reads the window and
-// shows the system's screen.
+// The viewer as the program wires it: the host owns the window, the
+// keyboard reads it and the graphics mode shows the system's screen in it.
 struct WindowViewer {
   WindowViewer()
       : display(platform::make_sdl_display()),
-        keyboard(*display, sys.graphics),
+        host(*display),
+        keyboard(host),
         runtime(keyboard, platform::HostOptions{.working_dir = "/", .console_utf8 = true}),
-        sys(runtime, display.get()) {}
+        sys(runtime, &host) {}
   std::unique_ptr<platform::Display> display;
+  platform::Host host;
   platform::Keyboard keyboard;
   platform::HostRuntime runtime;
   System sys;

@@ -174,11 +174,11 @@ class TitleDisplay : public FrameDisplay {
 
 TEST(ChooserBrowse, TheTitleNamesThePageShownUntilTheScreenIsCleared) {
   TitleDisplay display;
-  platform::Graphics unused;
-  platform::Keyboard kb(display, unused);
+  platform::Host host(display);
+  platform::Keyboard kb(host);
   DosRuntime rt(kb, data_tree());
   fill(rt);
-  System sys(rt, &display);
+  System sys(rt, &host);
   display.screen = &sys.graphics;
   display.keys_at[3] = {' '};
   display.keys_at[6] = {0, key::F3};

@@ -78,7 +78,8 @@ TEST(Program, TwoArgumentsPrintTheUsageAndEndWithStatusOneBeforeAnyWindow) {
   Keyboard kb(KeyScript{}.keys({27}));
   DosRuntime rt(kb, tree());
   FakeDisplay display;
-  System sys(rt, &display);
+  platform::Host host(display);
+  System sys(rt, &host);
   const Outcome r = run(sys, {"a", "b"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kUsage);
@@ -107,7 +108,8 @@ TEST(Program, AFileNamedOnTheCommandLineIsPlayedAndTheNextKeyEndsIt) {
   DosRuntime rt(kb, tree());
   rt.add_file("D:\\DATA\\VDT\\P.VDT", std::string("\x09\x09", 2));
   FakeDisplay display;
-  System sys(rt, &display);
+  platform::Host host(display);
+  System sys(rt, &host);
   const Outcome r = run(sys, {"P.VDT"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
@@ -220,7 +222,8 @@ TEST(Program, ADisplayThatCannotBeOpenedEndsWithStatusOneAndSaysWhy) {
   DosRuntime rt(kb, tree());
   rt.add_file("D:\\DATA\\VDT\\P.VDT", std::string("\x09", 1));
   FakeDisplay display(false);
-  System sys(rt, &display);
+  platform::Host host(display);
+  System sys(rt, &host);
   const Outcome r = run(sys, {"P.VDT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "quarmel: no display here\n");
@@ -243,7 +246,8 @@ TEST(Program, MemoryRunningOutSaysSoAndLeavesTheGraphicsMode) {
   Keyboard kb(KeyScript{}.keys({27}));
   StarvedRuntime rt(kb, tree());
   FakeDisplay display;
-  System sys(rt, &display);
+  platform::Host host(display);
+  System sys(rt, &host);
   const Outcome r = run(sys, {"P.VDT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Manque de mem !\n");

@@ -20,6 +20,7 @@
 #include "platform/display.h"
 #include "platform/dos_runtime.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
 #include "shell/shell.h"
@@ -41,10 +42,7 @@ struct DosViewer {
   explicit DosViewer(KeyScript script, DosTree tree = data_tree())
       : kb(std::move(script)), rt(kb, std::move(tree)), sys(std::make_unique<System>(rt)) {}
   // The application screen, as the program draws it before the chooser runs.
-  void screen() {
-    traceecran(*sys);
-    sys->page.efface_ecran();
-  }
+  void screen() { start_viewer(*sys); }
   platform::Keyboard kb;
   DosRuntime rt;
   std::unique_ptr<System> sys;
@@ -96,10 +94,7 @@ struct HostViewer {
       : kb(std::move(script)),
         rt(kb, platform::HostOptions{.working_dir = "/", .console_utf8 = true}),
         sys(std::make_unique<System>(rt)) {}
-  void screen() {
-    traceecran(*sys);
-    sys->page.efface_ecran();
-  }
+  void screen() { start_viewer(*sys); }
   platform::Keyboard kb;
   platform::HostRuntime rt;
   std::unique_ptr<System> sys;
@@ -141,15 +136,12 @@ class FrameDisplay : public platform::Display {
 // A viewer over an in-memory DOS whose keyboard waits on a FrameDisplay.
 struct FramedDosViewer {
   explicit FramedDosViewer(DosTree tree = data_tree())
-      : kb(display, unused), rt(kb, std::move(tree)), sys(std::make_unique<System>(rt)) {
+      : host(display), kb(host), rt(kb, std::move(tree)), sys(std::make_unique<System>(rt)) {
     display.screen = &sys->graphics;
   }
-  void screen() {
-    traceecran(*sys);
-    sys->page.efface_ecran();
-  }
+  void screen() { start_viewer(*sys); }
   FrameDisplay display;
-  platform::Graphics unused;
+  platform::Host host;
   platform::Keyboard kb;
   DosRuntime rt;
   std::unique_ptr<System> sys;

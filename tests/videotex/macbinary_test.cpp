@@ -7,7 +7,7 @@
 
 #include "platform/dos_runtime.h"
 #include "platform/keyboard.h"
-#include "shell/system.h"
+#include "videotex/machine.h"
 #include "videotex/macbinary.h"
 
 namespace quarmel::videotex {
@@ -41,16 +41,13 @@ std::string header(std::uint32_t data, int spoil = -1) {
 struct Played {
   explicit Played(const std::string& bytes)
       : rt(kb, platform::DosTree{.current_drive = 'D', .drives = {}}), sys(rt) {
-    int driver = 0, mode = 0;
-    sys.graphics.initgraph(&driver, &mode, "");
-    sys.page.efface_ecran();
-    sys.page.varinit();
+    videotex::start(sys);
     platform::MemoryStream stream(bytes);
     sys.decoder.play(stream);
   }
   platform::Keyboard kb;
   platform::DosRuntime rt;
-  System sys;
+  videotex::Machine sys;
 };
 
 const std::string kPage = "\x1b\x42" "Bonjour\x12\x43 \x0e\x7f\x7f";

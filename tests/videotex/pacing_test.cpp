@@ -10,7 +10,7 @@
 #include "fake_clock.h"
 #include "platform/dos_runtime.h"
 #include "platform/keyboard.h"
-#include "shell/system.h"
+#include "videotex/machine.h"
 #include "videotex/pacing.h"
 
 namespace quarmel::videotex {
@@ -76,12 +76,11 @@ class TimedStream : public platform::Stream {
 struct Player {
   explicit Player(KeyScript script = KeyScript{}.pause().keys({27}))
       : kb(std::move(script)), rt(kb, platform::DosTree{}), sys(rt) {
-    sys.page.efface_ecran();
-    sys.page.varinit();
+    videotex::start(sys);
   }
   platform::Keyboard kb;
   platform::DosRuntime rt;
-  System sys;
+  videotex::Machine sys;
 };
 
 struct PaceCase {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos_runtime.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "shell/system.h"
 
@@ -202,12 +203,14 @@ class PatientDisplay : public platform::Display {
 
 struct ErrorViewer {
   ErrorViewer()
-      : kb(display, sys.graphics),
+      : host(display),
+        kb(host),
         rt(kb, DosTree{.current_drive = 'D', .drives = {{'D', ""}}}),
         sys(rt) {
     sys.page.varinit();
   }
   PatientDisplay display;
+  platform::Host host;
   Keyboard kb;
   DosRuntime rt;
   System sys;

@@ -16,7 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
-#include "shell/system.h"
+#include "videotex/machine.h"
 
 namespace quarmel::videotex::testing {
 
@@ -94,12 +94,7 @@ inline std::string registers(const page::Page& p, std::string_view names) {
 
 class Terminal {
  public:
-  Terminal() : sys_(std::make_unique<System>(rt_)) {
-    int driver = 0, mode = 0;
-    sys_->graphics.initgraph(&driver, &mode, "");
-    sys_->page.varinit();
-    sys_->page.efface_ecran();
-  }
+  Terminal() : sys_(std::make_unique<videotex::Machine>(rt_)) { videotex::start(*sys_); }
 
   // Plays `bytes` as a page file: each byte read goes to affiche until the
   // stream has ended (the last call receives the end value, as in a
@@ -161,7 +156,7 @@ class Terminal {
 
  private:
   NoFilesRuntime rt_;
-  std::unique_ptr<System> sys_;
+  std::unique_ptr<videotex::Machine> sys_;
 };
 
 // A string of bytes from a list of values, for sequences with 0x00 or

@@ -1,0 +1,66 @@
+#pragma once
+// The host the program runs on: the display, its event pump, the keys and
+// the mouse gestures and drops that came through it, and what the window
+// shows. The graphics mode opens and closes the screen here; the keyboard
+// reads its keys from here; the window is shown whenever the keyboard
+// polls or waits, so a playing page is seen as it is drawn.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/palette.h"
+#include "platform/pointer.h"
+
+namespace quarmel::platform {
+
+class Host {
+ public:
+  // `display` outlives the host. Until a screen is opened, the window shows
+  // a blank screen.
+  explicit Host(Display& display) : display_(display) {}
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Opens the screen showing `fb` through `palette` (both outlive the open
+  // screen). On failure returns false and puts one line saying why into
+  // `error`.
+  bool open(const Framebuffer& fb, const PaletteState& palette, std::string& error);
+  void close();
+
+  // Takes the window's events and shows its frame. A look that is not
+  // `eager` passes only one call in kStride on to the display: the display
+  // throttles itself by the clock, and skipping the call keeps a poll per
+  // page byte cheap. While keys wait the display is not polled. False
+  // when the call was skipped.
+  bool pump(bool eager);
+  // Blocks until the next frame is due or an event arrives; then takes the
+  // events.
+  void idle();
+  // The key bytes typed and not yet read (the codes of keyboard.h).
+  std::deque<std::uint8_t>& keys() { return keys_; }
+  // True once the window was closed or Ctrl+C pressed in it, and while no
+  // screen is open after one was closed or failed to open.
+  bool quit_requested() const { return display_.quit_requested(); }
+  // The mouse gestures and drops that came with the events taken so far,
+  // oldest first (the display hands them over when asked).
+  std::deque<PointerEvent>& pointers();
+  // Names what the window shows, in its title bar (UTF-8).
+  void set_title(const std::string& title) { display_.set_title(title); }
+
+ private:
+  static constexpr unsigned kStride = 8;
+
+  Display& display_;
+  const Framebuffer* fb_ = &blank_;
+  const PaletteState* palette_ = &blank_palette_;
+  Framebuffer blank_{};
+  PaletteState blank_palette_{};
+  std::deque<std::uint8_t> keys_;
+  std::deque<PointerEvent> pointers_;
+  unsigned stride_ = 0;
+};
+
+}  // namespace quarmel::platform

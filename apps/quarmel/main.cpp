@@ -14,6 +14,7 @@
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "shell/layout.h"
 #include "shell/shell.h"
 #include "shell/system.h"
 #include "shell/viewer_options.h"
@@ -45,7 +46,10 @@ class NoDisplay : public platform::Display {
 
 std::unique_ptr<platform::Display> make_display() {
 #ifdef QUARMEL_HAVE_SDL
-  return platform::make_sdl_display();  // created, not opened: initgraph opens it
+  // F4 shows the page area alone.
+  constexpr render::Area page = shell::layout::kPageArea;
+  // Created, not opened: initgraph opens it.
+  return platform::make_sdl_display({page.left, page.top, page.width, page.height});
 #else
   return std::make_unique<NoDisplay>();
 #endif

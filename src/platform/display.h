@@ -48,8 +48,4 @@ class Display {
   virtual void set_title(const std::string& /*title*/) {}
 };
 
-// The page area of the screen, with its status row: what the page-only
-// view of a window shows.
-constexpr int kPageLeft = 290, kPageTop = 116, kPageWidth = 320, kPageHeight = 250;
-
 }  // namespace quarmel::platform

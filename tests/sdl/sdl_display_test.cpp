@@ -13,9 +13,15 @@
 #include <vector>
 
 #include "platform/sdl/sdl_display.h"
+#include "render/renderer.h"
 
 namespace quarmel::platform {
 namespace {
+
+// The page area, which F4 shows alone.
+constexpr int kPageLeft = render::kPageArea.left, kPageTop = render::kPageArea.top,
+              kPageWidth = render::kPageArea.width, kPageHeight = render::kPageArea.height;
+constexpr Rect kPageView{kPageLeft, kPageTop, kPageWidth, kPageHeight};
 
 class SdlDisplayTest : public ::testing::Test {
  protected:
@@ -49,7 +55,7 @@ class SdlDisplayTest : public ::testing::Test {
     return {keys.begin(), keys.end()};
   }
 
-  std::unique_ptr<Display> display = make_sdl_display();
+  std::unique_ptr<Display> display = make_sdl_display(kPageView);
   Framebuffer fb{};
   PaletteState palette{standard_palette(), standard_registers()};
 };
@@ -196,7 +202,7 @@ TEST(SdlDisplay, NoDisplayFailsWithOneLine) {
   const std::string keep = saved != nullptr ? saved : "";
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  auto display = make_sdl_display();
+  auto display = make_sdl_display(kPageView);
   std::string error;
   EXPECT_FALSE(display->open(error));
   EXPECT_EQ(error.rfind("no display available", 0), 0u) << error;

@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/sdl/sdl_display.h"
+#include "shell/layout.h"
 #include "shell/shell.h"
 #include "shell/system.h"
 
@@ -27,7 +28,10 @@ namespace fs = std::filesystem;
 // keyboard reads it and the graphics mode shows the system's screen in it.
 struct WindowViewer {
   WindowViewer()
-      : display(platform::make_sdl_display()),
+      : display(platform::make_sdl_display({shell::layout::kPageArea.left,
+                                            shell::layout::kPageArea.top,
+                                            shell::layout::kPageArea.width,
+                                            shell::layout::kPageArea.height})),
         host(*display),
         keyboard(host),
         runtime(keyboard, platform::HostOptions{.working_dir = "/", .console_utf8 = true}),

@@ -35,11 +35,10 @@ constexpr int kDecorationHeight = 64;
 // the screen, and waking at all, are what an idle window costs.
 constexpr unsigned kQuietFrames = 60, kRestStride = 4;
 constexpr Rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
-constexpr Rect kPageArea{kPageLeft, kPageTop, kPageWidth, kPageHeight};
 
 class SdlDisplay final : public Display {
  public:
-  SdlDisplay() = default;
+  explicit SdlDisplay(const Rect& page_view) : page_view_(page_view) {}
   ~SdlDisplay() override { close(); }
   SdlDisplay(const SdlDisplay&) = delete;
   SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -80,6 +79,7 @@ class SdlDisplay final : public Display {
   bool quit_ = false;
   bool gone_ = false;
   unsigned skip_ = 0;
+  const Rect page_view_;      // what F4 shows alone
   Rect view_ = kWholeScreen;  // the part of the screen the window shows
   std::deque<PointerEvent> pointer_;
   std::string title_ = "Quarmel";
@@ -404,12 +404,14 @@ void SdlDisplay::toggle_fullscreen() {
 }
 
 void SdlDisplay::toggle_page_view() {
-  view_ = view_ == kWholeScreen ? kPageArea : kWholeScreen;
+  view_ = view_ == kWholeScreen ? page_view_ : kWholeScreen;
   dirty_ = true;
 }
 
 }  // namespace
 
-std::unique_ptr<Display> make_sdl_display() { return std::make_unique<SdlDisplay>(); }
+std::unique_ptr<Display> make_sdl_display(const Rect& page_view) {
+  return std::make_unique<SdlDisplay>(page_view);
+}
 
 }  // namespace quarmel::platform

@@ -43,7 +43,7 @@ class Chooser {
         continue;
       }
       int ch = rt_.getch();
-      if (ch == platform::key::Escape) return 27;
+      if (ch == platform::key::Escape) return platform::key::Escape;
       if (ch == ' ' || ch == platform::key::Backspace) {
         if (auto result = play_next(ch == ' ' ? 1 : -1)) return *result;
         continue;

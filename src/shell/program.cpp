@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "shell/printable.h"
 #include "shell/shell.h"
 
@@ -47,7 +48,7 @@ int play(System& sys, const std::string& nom) {
 void chooser_loop(System& sys) {
   for (;;) {
     const int r = choixfichier(sys);
-    if (r == 27) return;
+    if (r == platform::key::Escape) return;
     if (r == 0) play(sys, sys.shell.nom);  // -1: a directory was opened, list it
   }
 }

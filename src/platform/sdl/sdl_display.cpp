@@ -15,6 +15,7 @@
 #include "platform/letterbox.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_present.h"
+#include "platform/sdl/x_errors.h"
 
 namespace quarmel::platform {
 namespace {
@@ -149,6 +150,7 @@ bool SdlDisplay::open(std::string& error) {
     return false;
   }
   video_ = true;
+  sdl::tolerate_late_wakeups();
   if (!create_window(error)) {
     close();
     gone_ = true;

@@ -58,10 +58,11 @@ class SilentDisplay : public Display {
  public:
   bool open(std::string&) override { return true; }
   void close() override {}
-  void poll(const Framebuffer&, const PaletteState&, std::deque<std::uint8_t>&) override {
+  bool poll(std::deque<std::uint8_t>&) override {
     benchmark::ClobberMemory();
+    return false;
   }
-  void idle(const Framebuffer&, const PaletteState&, std::deque<std::uint8_t>&) override {}
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>&) override {}
   bool quit_requested() const override { return false; }
 };
 

@@ -36,10 +36,8 @@ class NoDisplay : public platform::Display {
     return false;
   }
   void close() override {}
-  void poll(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>&) override {}
-  void idle(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>&) override {}
+  bool poll(std::deque<std::uint8_t>&) override { return false; }
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>&) override {}
   bool quit_requested() const override { return true; }
 };
 #endif

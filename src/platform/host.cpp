@@ -4,10 +4,22 @@
 
 namespace quarmel::platform {
 
+Host::Host(Display& display) : display_(display) { take_period(); }
+
+void Host::take_period() {
+  const std::chrono::microseconds period = display_.refresh_period();
+  paced_ = period.count() > 0;
+  if (paced_) pacer_.set_period(period);
+}
+
 bool Host::open(const Framebuffer& fb, const PaletteState& palette, std::string& error) {
   fb_ = &fb;
   palette_ = &palette;
-  return display_.open(error);
+  if (!display_.open(error)) return false;
+  take_period();
+  quiet_ = 0;
+  pacer_.restart(Clock::now());
+  return true;
 }
 
 void Host::close() { display_.close(); }
@@ -15,11 +27,36 @@ void Host::close() { display_.close(); }
 bool Host::pump(bool eager) {
   if (!eager && ++stride_ < kStride) return false;
   stride_ = 0;
-  if (keys_.empty()) display_.poll(*fb_, *palette_, keys_);
+  if (!keys_.empty() || !display_.poll(keys_)) return true;
+  const Clock::time_point now = Clock::now();
+  if (!due(now)) return true;
+  // A frame due while the program polls comes while it is at work (a page
+  // playing), and it may draw at any moment: the window does not rest
+  // until it has waited a while in idle.
+  quiet_ = 0;
+  frame(now);
   return true;
 }
 
-void Host::idle() { display_.idle(*fb_, *palette_, keys_); }
+void Host::idle() {
+  const Clock::time_point now = Clock::now();
+  Clock::time_point next = pacer_.next();
+  if (resting()) next += (kRestStride - 1) * pacer_.period();
+  std::chrono::milliseconds wait{0};
+  if (paced_ && next > now) wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
+  display_.wait(wait, keys_);
+  const Clock::time_point then = Clock::now();
+  if (due(then)) frame(then);
+}
+
+void Host::frame(Clock::time_point now) {
+  if (display_.present(*fb_, *palette_)) {
+    quiet_ = 0;
+  } else {
+    ++quiet_;
+  }
+  pacer_.shown(now, Clock::now());
+}
 
 std::deque<PointerEvent>& Host::pointers() {
   PointerEvent e;

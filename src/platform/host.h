@@ -3,13 +3,15 @@
 // the mouse gestures and drops that came through it, and what the window
 // shows. The graphics mode opens and closes the screen here; the keyboard
 // reads its keys from here; the window is shown whenever the keyboard
-// polls or waits, so a playing page is seen as it is drawn.
+// polls or waits and a frame is due, so a playing page is seen as it is
+// drawn. The host decides when a frame is due; the display shows it.
 
 #include <cstdint>
 #include <deque>
 #include <string>
 
 #include "platform/display.h"
+#include "platform/frame_pacer.h"
 #include "platform/framebuffer.h"
 #include "platform/palette.h"
 #include "platform/pointer.h"
@@ -20,7 +22,7 @@ class Host {
  public:
   // `display` outlives the host. Until a screen is opened, the window shows
   // a blank screen.
-  explicit Host(Display& display) : display_(display) {}
+  explicit Host(Display& display);
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -30,14 +32,14 @@ class Host {
   bool open(const Framebuffer& fb, const PaletteState& palette, std::string& error);
   void close();
 
-  // Takes the window's events and shows its frame. A look that is not
-  // `eager` passes only one call in kStride on to the display: the display
-  // throttles itself by the clock, and skipping the call keeps a poll per
-  // page byte cheap. While keys wait the display is not polled. False
-  // when the call was skipped.
+  // Takes the window's events and shows a frame if one is due. A look that
+  // is not `eager` passes only one call in kStride on to the display: the
+  // display throttles itself by the clock, and skipping the call keeps a
+  // poll per page byte cheap. While keys wait the display is not polled.
+  // False when the call was skipped.
   bool pump(bool eager);
   // Blocks until the next frame is due or an event arrives; then takes the
-  // events.
+  // events and shows the frame if it is due.
   void idle();
   // The key bytes typed and not yet read (the codes of keyboard.h).
   std::deque<std::uint8_t>& keys() { return keys_; }
@@ -51,7 +53,19 @@ class Host {
   void set_title(const std::string& title) { display_.set_title(title); }
 
  private:
+  using Clock = FramePacer::Clock;
   static constexpr unsigned kStride = 8;
+  // A screen that has not changed for this many due frames in a row (a
+  // second: longer than the pause of a scrolling name) rests: the host
+  // wakes for one frame in kRestStride only, until an event comes.
+  // Comparing the screen, and waking at all, are what an idle window costs.
+  static constexpr unsigned kQuietFrames = 60, kRestStride = 4;
+
+  // Takes the display's period; a display without one is not paced.
+  void take_period();
+  bool due(Clock::time_point now) const { return !paced_ || pacer_.due(now); }
+  bool resting() const { return !display_.stirred() && quiet_ >= kQuietFrames; }
+  void frame(Clock::time_point now);
 
   Display& display_;
   const Framebuffer* fb_ = &blank_;
@@ -61,6 +75,9 @@ class Host {
   std::deque<std::uint8_t> keys_;
   std::deque<PointerEvent> pointers_;
   unsigned stride_ = 0;
+  FramePacer pacer_;
+  bool paced_ = false;
+  unsigned quiet_ = 0;  // due frames in a row in which the screen had not changed
 };
 
 }  // namespace quarmel::platform

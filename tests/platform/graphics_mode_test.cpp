@@ -19,17 +19,16 @@ class FakeDisplay : public Display {
     return works_;
   }
   void close() override { ++closed; }
-  void poll(const Framebuffer& fb, const PaletteState& p, std::deque<std::uint8_t>&) override {
+  bool poll(std::deque<std::uint8_t>&) override { return true; }
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>&) override {}
+  bool present(const Framebuffer& fb, const PaletteState& p) override {
     shown = &fb;
     shown_palette = &p;
-  }
-  void idle(const Framebuffer& fb, const PaletteState& p, std::deque<std::uint8_t>&) override {
-    shown = &fb;
-    shown_palette = &p;
+    return true;
   }
   bool quit_requested() const override { return false; }
   int opened = 0, closed = 0;
-  const Framebuffer* shown = nullptr;  // what the last poll or wait was given
+  const Framebuffer* shown = nullptr;  // what the last frame showed
   const PaletteState* shown_palette = nullptr;
 
  private:

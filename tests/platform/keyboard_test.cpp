@@ -148,18 +148,18 @@ class FakeDisplay : public Display {
  public:
   bool open(std::string&) override { return true; }
   void close() override {}
-  void poll(const Framebuffer&, const PaletteState&, std::deque<std::uint8_t>& keys) override {
+  bool poll(std::deque<std::uint8_t>& keys) override {
     ++polls;
     if (!batches.empty()) {
       for (std::uint8_t b : batches.front()) keys.push_back(b);
       batches.pop_front();
     }
+    return true;
   }
-  void idle(const Framebuffer& fb, const PaletteState& p,
-            std::deque<std::uint8_t>& keys) override {
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>& keys) override {
     ++idles;
     if (idles == close_after_idles) quit = true;
-    poll(fb, p, keys);
+    poll(keys);
   }
   bool quit_requested() const override { return quit; }
 

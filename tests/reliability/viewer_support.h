@@ -76,13 +76,12 @@ class HandDisplay : public platform::Display {
 
   bool open(std::string&) override { return true; }
   void close() override {}
-  void poll(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>& keys) override {
+  bool poll(std::deque<std::uint8_t>& keys) override {
     ++polls;
     if (on_poll) on_poll(keys);
+    return true;
   }
-  void idle(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>& keys) override {
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>& keys) override {
     ++idles;
     if (on_idle) on_idle(keys);
   }

@@ -51,7 +51,10 @@ class SdlDisplayTest : public ::testing::Test {
   }
   std::vector<int> bytes() {
     std::deque<std::uint8_t> keys;
-    for (int i = 0; i < 3; ++i) display->idle(fb, palette, keys);
+    for (int i = 0; i < 3; ++i) {
+      display->wait(std::chrono::milliseconds(16), keys);
+      display->present(fb, palette);
+    }
     return {keys.begin(), keys.end()};
   }
 

@@ -30,10 +30,8 @@ class FakeDisplay : public platform::Display {
     return can_open_;
   }
   void close() override { ++closes; }
-  void poll(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>&) override {}
-  void idle(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>&) override {}
+  bool poll(std::deque<std::uint8_t>&) override { return true; }
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>&) override {}
   bool quit_requested() const override { return false; }
   int opens = 0, closes = 0;
 

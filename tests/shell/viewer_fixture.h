@@ -115,10 +115,8 @@ class FrameDisplay : public platform::Display {
 
   bool open(std::string&) override { return true; }
   void close() override {}
-  void poll(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>&) override {}
-  void idle(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>& keys) override {
+  bool poll(std::deque<std::uint8_t>&) override { return true; }
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>& keys) override {
     if (on_frame && screen != nullptr) on_frame(frame_, screen->framebuffer());
     auto it = keys_at.find(frame_);
     if (it != keys_at.end()) keys.insert(keys.end(), it->second.begin(), it->second.end());

@@ -187,14 +187,11 @@ class PatientDisplay : public platform::Display {
  public:
   bool open(std::string&) override { return true; }
   void close() override {}
-  void poll(const platform::Framebuffer&, const platform::PaletteState&,
-            std::deque<std::uint8_t>& keys) override {
+  bool poll(std::deque<std::uint8_t>& keys) override {
     if (++polls_ == 1000) keys.push_back(27);
+    return true;
   }
-  void idle(const platform::Framebuffer& fb, const platform::PaletteState& p,
-            std::deque<std::uint8_t>& keys) override {
-    poll(fb, p, keys);
-  }
+  void wait(std::chrono::milliseconds, std::deque<std::uint8_t>& keys) override { poll(keys); }
   bool quit_requested() const override { return false; }
 
  private:

@@ -11,7 +11,6 @@
 
 #include "platform/convert_frame.h"
 #include "platform/cp437.h"
-#include "platform/frame_pacer.h"
 #include "platform/letterbox.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_present.h"
@@ -22,19 +21,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The keyboard polls once per byte of a playing page (and passes every
-// eighth poll on). Reading the clock on each would cost more than the rest
-// of the poll, so it is read on one in this many; the window is looked at
-// once a millisecond at most.
+// The keyboard polls once per byte of a playing page (and the host passes
+// every eighth poll on). Reading the clock on each would cost more than the
+// rest of the poll, so it is read on one in this many; the window is looked
+// at once a millisecond at most, and the host reads its own clock for the
+// frame only when the window was looked at.
 constexpr unsigned kPollsPerClockRead = 4;
 constexpr auto kEventInterval = std::chrono::milliseconds(1);
 // Room left for the window's title bar and frame when choosing the scale.
 constexpr int kDecorationHeight = 64;
-// A screen that has not changed for this many due frames in a row (a
-// second: longer than the pause of a scrolling name) rests: the window
-// wakes for one frame in kRestStride only, until an event comes. Comparing
-// the screen, and waking at all, are what an idle window costs.
-constexpr unsigned kQuietFrames = 60, kRestStride = 4;
 constexpr Rect kWholeScreen{0, 0, kScreenWidth, kScreenHeight};
 
 class SdlDisplay final : public Display {
@@ -46,10 +41,11 @@ class SdlDisplay final : public Display {
 
   bool open(std::string& error) override;
   void close() override;
-  void poll(const Framebuffer& fb, const PaletteState& palette,
-            std::deque<std::uint8_t>& keys) override;
-  void idle(const Framebuffer& fb, const PaletteState& palette,
-            std::deque<std::uint8_t>& keys) override;
+  bool poll(std::deque<std::uint8_t>& keys) override;
+  void wait(std::chrono::milliseconds timeout, std::deque<std::uint8_t>& keys) override;
+  bool present(const Framebuffer& fb, const PaletteState& palette) override;
+  std::chrono::microseconds refresh_period() const override { return period_; }
+  bool stirred() const override { return dirty_ || stirred_; }
   // Also once the window is gone (closed, or failed to open): no key can
   // come any more, and a program waiting for one must not hang.
   bool quit_requested() const override { return quit_ || gone_; }
@@ -57,15 +53,11 @@ class SdlDisplay final : public Display {
   void set_title(const std::string& title) override;
 
  private:
-  bool resting() const { return !dirty_ && !stirred_ && quiet_ >= kQuietFrames; }
   bool create_window(std::string& error);
-  void service(Clock::time_point now, const Framebuffer& fb, const PaletteState& palette,
-               std::deque<std::uint8_t>& keys);
+  void service(Clock::time_point now, std::deque<std::uint8_t>& keys);
   void handle(const SDL_Event& ev, std::deque<std::uint8_t>& keys);
   void handle_key(const SDL_KeyboardEvent& ev, std::deque<std::uint8_t>& keys);
   void handle_click(const SDL_MouseButtonEvent& ev);
-  void frame(Clock::time_point now, const Framebuffer& fb, const PaletteState& palette);
-  void show(const Framebuffer& fb, const PaletteState& palette);
   void toggle_fullscreen();
   void toggle_page_view();
 
@@ -76,7 +68,6 @@ class SdlDisplay final : public Display {
   PaletteState shown_palette_{};
   bool dirty_ = true;  // the window needs a whole frame whatever the screen holds
   bool stirred_ = true;  // an event came since the screen was last compared
-  unsigned quiet_ = 0;   // due frames in a row in which the screen had not changed
   bool quit_ = false;
   bool gone_ = false;
   unsigned skip_ = 0;
@@ -84,7 +75,7 @@ class SdlDisplay final : public Display {
   Rect view_ = kWholeScreen;  // the part of the screen the window shows
   std::deque<PointerEvent> pointer_;
   std::string title_ = "Quarmel";
-  FramePacer pacer_;
+  std::chrono::microseconds period_{16667};  // of the screen the window is on
   Clock::time_point next_events_{};
 };
 
@@ -159,7 +150,7 @@ bool SdlDisplay::open(std::string& error) {
   SDL_DisplayMode mode;
   const int index = SDL_GetWindowDisplayIndex(window_);
   if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0) {
-    pacer_.set_period(std::chrono::microseconds(1'000'000 / mode.refresh_rate));
+    period_ = std::chrono::microseconds(1'000'000 / mode.refresh_rate);
   }
   SDL_StartTextInput();
   quit_ = gone_ = false;
@@ -167,7 +158,6 @@ bool SdlDisplay::open(std::string& error) {
   view_ = kWholeScreen;
   pointer_.clear();
   next_events_ = Clock::now();
-  pacer_.restart(next_events_);
   skip_ = kPollsPerClockRead;
   return true;
 }
@@ -215,60 +205,38 @@ void SdlDisplay::close() {
   }
 }
 
-void SdlDisplay::poll(const Framebuffer& fb, const PaletteState& palette,
-                      std::deque<std::uint8_t>& keys) {
-  if (window_ == nullptr || ++skip_ < kPollsPerClockRead) return;
+bool SdlDisplay::poll(std::deque<std::uint8_t>& keys) {
+  if (window_ == nullptr || ++skip_ < kPollsPerClockRead) return false;
   skip_ = 0;
   const Clock::time_point now = Clock::now();
-  if (now < next_events_) return;
-  // A frame due while the program polls comes while it is at work (a page
-  // playing), and it may draw at any moment: the window does not rest
-  // until it has waited a while in idle.
-  if (pacer_.due(now)) quiet_ = 0;
-  service(now, fb, palette, keys);
+  if (now < next_events_) return false;
+  service(now, keys);
+  return true;
 }
 
-void SdlDisplay::idle(const Framebuffer& fb, const PaletteState& palette,
-                      std::deque<std::uint8_t>& keys) {
+void SdlDisplay::wait(std::chrono::milliseconds timeout, std::deque<std::uint8_t>& keys) {
   if (window_ == nullptr) {
     SDL_Delay(static_cast<Uint32>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(pacer_.period()).count()));
+        std::chrono::duration_cast<std::chrono::milliseconds>(period_).count()));
     return;
   }
-  const Clock::time_point now = Clock::now();
-  Clock::time_point due = pacer_.next();
-  if (resting()) due += (kRestStride - 1) * pacer_.period();
-  int wait_ms = 0;
-  if (due > now) {
-    wait_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
-  }
   SDL_Event ev;
-  const bool event = SDL_WaitEventTimeout(&ev, wait_ms) != 0;
+  const bool event = SDL_WaitEventTimeout(&ev, static_cast<int>(timeout.count())) != 0;
   skip_ = 0;
   if (event) {
     handle(ev, keys);
-    service(Clock::now(), fb, palette, keys);
+    service(Clock::now(), keys);
     return;
   }
-  // The wait has just looked at the window's events: only the frame is left.
-  const Clock::time_point then = Clock::now();
-  next_events_ = then + kEventInterval;
-  if (pacer_.due(then)) frame(then, fb, palette);
+  // The wait has just looked at the window's events.
+  next_events_ = Clock::now() + kEventInterval;
 }
 
-// Takes the window's events and shows a frame when one is due.
-void SdlDisplay::service(Clock::time_point now, const Framebuffer& fb,
-                         const PaletteState& palette, std::deque<std::uint8_t>& keys) {
+// Takes the window's events.
+void SdlDisplay::service(Clock::time_point now, std::deque<std::uint8_t>& keys) {
   next_events_ = now + kEventInterval;
   SDL_Event ev;
   while (SDL_PollEvent(&ev) != 0) handle(ev, keys);
-  if (pacer_.due(now)) frame(now, fb, palette);
-}
-
-void SdlDisplay::frame(Clock::time_point now, const Framebuffer& fb,
-                       const PaletteState& palette) {
-  show(fb, palette);
-  pacer_.shown(now, Clock::now());
 }
 
 bool SdlDisplay::next_pointer(PointerEvent& event) {
@@ -380,15 +348,12 @@ void SdlDisplay::handle_click(const SDL_MouseButtonEvent& ev) {
                                          view_.y + (py - box.y) / scale, ev.clicks));
 }
 
-void SdlDisplay::show(const Framebuffer& fb, const PaletteState& palette) {
+bool SdlDisplay::present(const Framebuffer& fb, const PaletteState& palette) {
+  if (window_ == nullptr) return false;
   const bool full = dirty_ || palette != shown_palette_;
   stirred_ = false;
   const Rect changed = full ? kWholeScreen : changed_area(shown_, fb);
-  if (changed.empty()) {
-    ++quiet_;
-    return;
-  }
-  quiet_ = 0;
+  if (changed.empty()) return false;
   presenter_->present(fb, palette, view_, changed, full);
   dirty_ = false;
   shown_palette_ = palette;
@@ -397,6 +362,7 @@ void SdlDisplay::show(const Framebuffer& fb, const PaletteState& palette) {
     std::copy_n(fb.pixels.begin() + static_cast<long>(at), kScreenWidth,
                 shown_.pixels.begin() + static_cast<long>(at));
   }
+  return true;
 }
 
 void SdlDisplay::toggle_fullscreen() {

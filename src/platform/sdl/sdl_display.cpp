@@ -199,8 +199,14 @@ void SdlDisplay::close() {
   }
   window_ = nullptr;
   if (video_) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    // On X11, SDL closes its second connection only after putting Xlib's
+    // default error handler back, and reads the late wake-up's error then,
+    // which ends the program with status 1: there the connections stay open
+    // until the process ends, which closes them without reading anything.
+    if (!sdl::on_x11()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_Quit();
+    }
     video_ = false;
   }
 }

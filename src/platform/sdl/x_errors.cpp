@@ -5,7 +5,8 @@
 // server answers BadWindow. Xlib's default handler then ends the program
 // with status 1 as it leaves (seen now and then on a loaded machine). That
 // one error is ignored; every other X error goes on to the handler that was
-// there before.
+// there before. SDL puts Xlib's default handler back as it quits, so the
+// window backend does not quit SDL on X11 (see SdlDisplay::close).
 
 #include "platform/sdl/x_errors.h"
 
@@ -19,6 +20,11 @@
 #endif
 
 namespace quarmel::platform::sdl {
+
+bool on_x11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
 
 #ifdef QUARMEL_HAVE_X11
 namespace {
@@ -35,8 +41,7 @@ int filter(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void tolerate_late_wakeups() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  if (!on_x11()) return;
   const XErrorHandler current = XSetErrorHandler(filter);
   if (current != filter) previous_handler = current;
 }

@@ -6,4 +6,7 @@ namespace quarmel::platform::sdl {
 // x_errors.cpp). Does nothing with another video driver or without X11.
 void tolerate_late_wakeups();
 
+// Whether SDL draws through X11.
+bool on_x11();
+
 }  // namespace quarmel::platform::sdl

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_export.h"
 #include "bench_pages.h"
 #include "exporter/export.h"
 
@@ -10,28 +11,10 @@ namespace quarmel::exporter {
 namespace {
 
 void animate_pages(benchmark::State& state, const std::vector<std::string>& pages) {
-  if (pages.empty()) {
-    state.SkipWithError("no pages");
-    return;
-  }
   Settings settings;
   settings.format = Format::gif;
   settings.animation = FramePlan{static_cast<int>(state.range(0)), 10};
-  PageExporter exporter(settings);
-  std::vector<std::uint8_t> out;
-  std::string error;
-  std::size_t i = 0, written = 0;
-  for (auto _ : state) {
-    exporter.play_bytes(pages[i++ % pages.size()]);
-    if (!exporter.encode(out, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    written += out.size();
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.counters["gif_bytes"] =
-      benchmark::Counter(static_cast<double>(written) / static_cast<double>(state.iterations()));
+  bench::export_pages(state, pages, settings, "gif_bytes");
 }
 
 void BM_AnimateSamples(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_export.h"
 #include "bench_pages.h"
 #include "exporter/export.h"
 #include "render/page_rect.h"
@@ -12,28 +13,7 @@ namespace {
 
 void export_pages(benchmark::State& state, const std::vector<std::string>& pages,
                   const Settings& settings) {
-  if (pages.empty()) {
-    state.SkipWithError("no pages");
-    return;
-  }
-  PageExporter exporter(settings);
-  std::vector<std::uint8_t> out;
-  std::string error;
-  std::size_t i = 0, bytes = 0, written = 0;
-  for (auto _ : state) {
-    const std::string& page = pages[i++ % pages.size()];
-    exporter.play_bytes(page);
-    if (!exporter.encode(out, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    bytes += page.size();
-    written += out.size();
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["png_bytes"] =
-      benchmark::Counter(static_cast<double>(written) / static_cast<double>(state.iterations()));
+  bench::export_pages(state, pages, settings, "png_bytes");
 }
 
 Settings with(Area area, int scale, Format format = Format::png) {

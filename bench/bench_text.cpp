@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_export.h"
 #include "bench_pages.h"
 #include "exporter/export.h"
 
@@ -11,27 +12,9 @@ namespace quarmel::exporter {
 namespace {
 
 void export_as(benchmark::State& state, const std::vector<std::string>& pages, Format format) {
-  if (pages.empty()) {
-    state.SkipWithError("no pages");
-    return;
-  }
   Settings settings;
   settings.format = format;
-  PageExporter exporter(settings);
-  std::vector<std::uint8_t> out;
-  std::string error;
-  std::size_t i = 0, written = 0;
-  for (auto _ : state) {
-    exporter.play_bytes(pages[i++ % pages.size()]);
-    if (!exporter.encode(out, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    written += out.size();
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-  state.counters["out_bytes"] =
-      benchmark::Counter(static_cast<double>(written) / static_cast<double>(state.iterations()));
+  bench::export_pages(state, pages, settings, "out_bytes");
 }
 
 // 0 PNG, 1 text, 2 ANSI.

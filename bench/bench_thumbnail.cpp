@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_export.h"
 #include "bench_pages.h"
 #include "exporter/export.h"
 
@@ -12,24 +13,9 @@ namespace {
 
 void BM_ThumbnailSamples(benchmark::State& state) {
   static const auto pages = bench::sample_pages();
-  if (pages.empty()) {
-    state.SkipWithError("no pages");
-    return;
-  }
   Settings settings;
   settings.thumbnail = static_cast<int>(state.range(0));
-  PageExporter exporter(settings);
-  std::vector<std::uint8_t> out;
-  std::string error;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    exporter.play_bytes(pages[i++ % pages.size()]);
-    if (!exporter.encode(out, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  bench::export_pages(state, pages, settings, "png_bytes");
 }
 BENCHMARK(BM_ThumbnailSamples)->Arg(128)->Arg(256)->Arg(512)->Arg(1024)->ArgName("size");
 

@@ -16,7 +16,7 @@ inline void bring_into_page(page::Page& p) {
   }
 }
 
-// A cursor addressing and RS start from plain white on black, normal size,
+// A cursor addressing, RS and FF start from plain white on black, normal size,
 // alphanumeric.
 inline void reset_attributes(page::Page& p) {
   p.coulcar = 15;

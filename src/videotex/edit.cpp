@@ -65,14 +65,7 @@ void Decoder::form_feed() {
   p.efface_ecran();
   p.curX = 1;
   p.curY = 1;
-  p.coulcar = 15;
-  p.coulfon = 0;
-  p.hauteur = 0;
-  p.largeur = 0;
-  p.souligne = 0;
-  p.invers = 0;
-  p.attente = 0;
-  p.mode = 0;
+  reset_attributes(p);
   p.captefon();
 }
 

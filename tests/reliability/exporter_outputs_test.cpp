@@ -31,16 +31,6 @@ std::string picture_of(const Scratch& s, const std::string& page) {
   return bytes;
 }
 
-std::vector<std::string> hidden_names(const fs::path& root) {
-  std::vector<std::string> hidden;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != decltype(it){};
-       it.increment(ec)) {
-    if (it->path().filename().string().rfind('.', 0) == 0) hidden.push_back(it->path().string());
-  }
-  return hidden;
-}
-
 // -o naming a link: the file it leads to gets the picture, the link stays.
 TEST(ExporterOutputs, ALinkNamedAsThePictureIsFollowedAndStaysALink) {
   struct LinkCase {
@@ -64,7 +54,7 @@ TEST(ExporterOutputs, ALinkNamedAsThePictureIsFollowedAndStaysALink) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(s / "link.png")));
     EXPECT_EQ(slurp(s / "real/target.png"), picture);
-    EXPECT_TRUE(hidden_names(s.path()).empty()) << "a temporary file is left";
+    EXPECT_TRUE(hidden_below(s.path()).empty()) << "a temporary file is left";
   }
 }
 

@@ -25,17 +25,6 @@
 namespace quarmel::reliability {
 namespace {
 
-// Every name starting with a dot below `root`: the temporary files.
-std::vector<std::string> hidden_below(const fs::path& root) {
-  std::vector<std::string> hidden;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != decltype(it){};
-       it.increment(ec)) {
-    if (it->path().filename().string().rfind('.', 0) == 0) hidden.push_back(it->path().string());
-  }
-  return hidden;
-}
-
 std::size_t count_files(const fs::path& root, const std::string& extension) {
   std::size_t n = 0;
   std::error_code ec;

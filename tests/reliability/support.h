@@ -111,6 +111,18 @@ inline std::string slurp(const fs::path& p) {
   return s.str();
 }
 
+// Every name starting with a dot below `root`: the exporter's temporary
+// files, which must never be left behind.
+inline std::vector<std::string> hidden_below(const fs::path& root) {
+  std::vector<std::string> hidden;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != decltype(it){};
+       it.increment(ec)) {
+    if (it->path().filename().string().rfind('.', 0) == 0) hidden.push_back(it->path().string());
+  }
+  return hidden;
+}
+
 struct RunResult {
   int status = -1;        // exit status; -1 when killed by a signal
   int signal = 0;         // the signal that ended it, if one did

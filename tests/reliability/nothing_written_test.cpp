@@ -101,41 +101,74 @@ TEST(NothingWritten, AWholeSessionInProcessChangesNoFile) {
   EXPECT_EQ(names_in(fs::current_path()), cwd_before);
 }
 
-// An X server of its own, on a display number it picks itself.
-class VirtualScreen {
- public:
-  VirtualScreen() {
-    server_ = std::make_unique<Child>(
-        "/usr/bin/Xvfb",
-        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                                 "tcp"},
-        RunOptions{.seconds = 600});
-    for (int i = 0; i < 600 && server_->running(); ++i) {
-      const std::string number = server_->out_so_far();
-      if (!number.empty() && number.back() == '\n') {
-        display_ = ":" + number.substr(0, number.size() - 1);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-  }
-  ~VirtualScreen() {
-    if (server_->running()) ::kill(server_->pid(), SIGTERM);
-  }
-  VirtualScreen(const VirtualScreen&) = delete;
-  VirtualScreen& operator=(const VirtualScreen&) = delete;
-  const std::string& display() const { return display_; }
-
- private:
-  std::unique_ptr<Child> server_;
-  std::string display_;
-};
-
-// xdotool on the virtual screen; its output.
+// xdotool on an X screen; its output.
 std::string xdotool(const std::string& display, const std::vector<std::string>& args) {
   RunOptions o{.seconds = 20, .unset = {}, .set = {{"DISPLAY", display}}};
   return run("/usr/bin/xdotool", args, o).out;
 }
+
+// The display number the server wrote, once it wrote a whole line of
+// digits; empty until then.
+std::string display_number(const std::string& written) {
+  const auto end = written.find('\n');
+  if (end == std::string::npos || end == 0) return "";
+  const std::string number = written.substr(0, end);
+  return number.find_first_not_of("0123456789") == std::string::npos ? number : "";
+}
+
+// An X server of its own, on a display number it picks itself and writes
+// on a descriptor of its own (its standard output is shared with the
+// keymap compiler it runs). A server that no X client can reach is
+// replaced, at most three times in all.
+class VirtualScreen {
+ public:
+  VirtualScreen() {
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) start();
+  }
+  ~VirtualScreen() { stop(); }
+  VirtualScreen(const VirtualScreen&) = delete;
+  VirtualScreen& operator=(const VirtualScreen&) = delete;
+  const std::string& display() const { return display_; }
+  bool answers() const {
+    return !display_.empty() && !xdotool(display_, {"getdisplaygeometry"}).empty();
+  }
+  // What the server said on its standard error so far.
+  std::string messages() const { return server_ ? server_->err_so_far() : ""; }
+
+ private:
+  void start() {
+    stop();
+    const std::string number_file = files_ / ("display-" + std::to_string(++started_));
+    server_ = std::make_unique<Child>(
+        "/bin/sh",
+        std::vector<std::string>{"-c",
+                                 "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1024x768x24 "
+                                 "-nolisten tcp 3>\"$0\"",
+                                 number_file},
+        RunOptions{.seconds = 600});
+    std::string number;
+    for (int i = 0; i < 600 && number.empty() && server_->running(); ++i) {
+      number = display_number(slurp(number_file));
+      if (number.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    if (number.empty()) return;
+    display_ = ":" + number;
+    for (int i = 0; i < 50 && server_->running(); ++i) {
+      if (answers()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    display_.clear();
+  }
+  void stop() {
+    if (server_ && server_->running()) ::kill(server_->pid(), SIGTERM);
+    server_.reset();
+  }
+
+  Scratch files_;
+  int started_ = 0;
+  std::unique_ptr<Child> server_;
+  std::string display_;
+};
 
 // The real binary in a window on a virtual X screen, driven by xdotool,
 // with its home, working and temporary directories of its own.
@@ -146,7 +179,7 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
   const Scratch s;
   make_tree(s);
   const VirtualScreen screen;
-  if (screen.display().empty()) GTEST_SKIP() << "no virtual X screen could start";
+  if (screen.display().empty()) GTEST_SKIP() << "no virtual X screen could start and answer";
   const auto before = snapshot(s.path());
 
   // Libraries that keep caches or settings look for them here (some by the
@@ -172,7 +205,10 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
     if (r.err.find("without a window backend") != std::string::npos) {
       GTEST_SKIP() << "built without a window backend";
     }
-    FAIL() << "no window: " << r.err;
+    FAIL() << "no window: " << r.err << "\nthe X server on " << screen.display()
+           << (screen.answers() ? " still answers" : " no longer answers")
+           << "; what it said:\n"
+           << screen.messages();
   }
   xdotool(screen.display(), {"mousemove", "--window", window, "100", "100"});
   const auto name_of = [](int k) -> std::string {

@@ -187,6 +187,8 @@ class Child {
   pid_t pid() const { return pid_; }
   // What it wrote to its standard output so far.
   std::string out_so_far() const { return slurp(scratch_ / "out"); }
+  // What it wrote to its standard error so far.
+  std::string err_so_far() const { return slurp(scratch_ / "err"); }
   bool running() {
     if (done_) return false;
     int raw = 0;

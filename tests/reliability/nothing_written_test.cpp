@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,39 +179,53 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
   }
   const Scratch s;
   make_tree(s);
-  const VirtualScreen screen;
-  if (screen.display().empty()) GTEST_SKIP() << "no virtual X screen could start and answer";
   const auto before = snapshot(s.path());
 
   // Libraries that keep caches or settings look for them here (some by the
   // XDG variables only, not by HOME).
   RunOptions o{.seconds = 60, .cwd = s / "cwd", .unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                                          "XDG_RUNTIME_DIR"}};
-  o.set = {{"DISPLAY", screen.display()},           {"HOME", s / "home"},
-           {"TMPDIR", s / "tmp"},                   {"XDG_CACHE_HOME", s / "home/.cache"},
-           {"XDG_CONFIG_HOME", s / "home/.config"}, {"XDG_DATA_HOME", s / "home/.local/share"}};
+  o.set = {{"HOME", s / "home"},
+           {"TMPDIR", s / "tmp"},
+           {"XDG_CACHE_HOME", s / "home/.cache"},
+           {"XDG_CONFIG_HOME", s / "home/.config"},
+           {"XDG_DATA_HOME", s / "home/.local/share"}};
   // Under a sanitizer: the window's libraries (X, D-Bus) leave allocations
   // behind at exit, which are no concern of this test.
   if (sanitized()) o.set["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
-  Child viewer(viewer_binary(), {(s.path() / "tree").string() + "/"}, o);
+
+  // The viewer on a fresh screen until its window shows. A server that
+  // went away under it is the machine's fault, not the viewer's: that is
+  // tried once more, on a new server.
+  std::unique_ptr<VirtualScreen> screen;
+  std::unique_ptr<Child> viewer;
   std::string window;
-  for (int i = 0; i < 300 && window.empty() && viewer.running(); ++i) {
-    const auto found =
-        lines_of(xdotool(screen.display(), {"search", "--onlyvisible", "--name", "^Quarmel$"}));
-    if (!found.empty()) window = found[0];
-    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (window.empty()) {
-    const RunResult r = viewer.wait();
+  for (int attempt = 0; attempt < 2 && window.empty(); ++attempt) {
+    viewer.reset();
+    screen = std::make_unique<VirtualScreen>();
+    if (screen->display().empty()) GTEST_SKIP() << "no virtual X screen could start and answer";
+    o.set["DISPLAY"] = screen->display();
+    viewer = std::make_unique<Child>(viewer_binary(),
+                                     std::vector<std::string>{(s.path() / "tree").string() + "/"}, o);
+    for (int i = 0; i < 300 && window.empty() && viewer->running(); ++i) {
+      const auto found =
+          lines_of(xdotool(screen->display(), {"search", "--onlyvisible", "--name", "^Quarmel$"}));
+      if (!found.empty()) window = found[0];
+      if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!window.empty()) break;
+    const RunResult r = viewer->wait();
     if (r.err.find("without a window backend") != std::string::npos) {
       GTEST_SKIP() << "built without a window backend";
     }
-    FAIL() << "no window: " << r.err << "\nthe X server on " << screen.display()
-           << (screen.answers() ? " still answers" : " no longer answers")
-           << "; what it said:\n"
-           << screen.messages();
+    const bool answers = screen->answers();
+    if (answers || attempt == 1) {
+      FAIL() << "no window: " << r.err << "\nthe X server on " << screen->display()
+             << (answers ? " still answers" : " no longer answers") << "; what it said:\n"
+             << screen->messages();
+    }
   }
-  xdotool(screen.display(), {"mousemove", "--window", window, "100", "100"});
+  xdotool(screen->display(), {"mousemove", "--window", window, "100", "100"});
   const auto name_of = [](int k) -> std::string {
     switch (k) {
       case -key::Down: return "Down";
@@ -225,18 +240,18 @@ TEST(NothingWritten, AWholeSessionOfTheRealViewerInAWindowChangesNoFile) {
   };
   for (const Step& step : session()) {
     for (int k : step.keys) {
-      xdotool(screen.display(), {"key", name_of(k)});
+      xdotool(screen->display(), {"key", name_of(k)});
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
     if (step.settle) std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   // A key sent before the window could take it is lost: Escape again
   // until the viewer ends (a loaded machine may need it).
-  for (int i = 0; i < 20 && viewer.running(); ++i) {
+  for (int i = 0; i < 20 && viewer->running(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (viewer.running()) xdotool(screen.display(), {"key", "Escape"});
+    if (viewer->running()) xdotool(screen->display(), {"key", "Escape"});
   }
-  const RunResult r = viewer.wait();
+  const RunResult r = viewer->wait();
   ASSERT_FALSE(r.timed_out) << "the viewer did not end on Escape";
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");

@@ -145,7 +145,7 @@ class XvfbSmoke : public ::testing::Test {
     }
     const std::string fd_file = dir / "display", pid_file = dir / "xvfb.pid";
     // -displayfd: the server picks a free display number and writes it.
-    sh("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + quoted(fd_file) +
+    sh("Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>" + quoted(fd_file) +
        " >/dev/null 2>&1 & echo $! >" + quoted(pid_file));
     xvfb_pid = std::atoi(read_file(pid_file).c_str());
     ASSERT_TRUE(wait_for([&] { return read_file(fd_file).find('\n') != std::string::npos; }, 10s))

@@ -119,8 +119,10 @@ std::string display_number(const std::string& written) {
 
 // An X server of its own, on a display number it picks itself and writes
 // on a descriptor of its own (its standard output is shared with the
-// keymap compiler it runs). A server that no X client can reach is
-// replaced, at most three times in all.
+// keymap compiler it runs). It never resets: by default a server resets
+// each time its last client leaves, and a client that connects meanwhile
+// (the viewer, while xdotool looks for its window) is turned away. A
+// server that no X client can reach is replaced, at most three times.
 class VirtualScreen {
  public:
   VirtualScreen() {
@@ -143,7 +145,7 @@ class VirtualScreen {
     server_ = std::make_unique<Child>(
         "/bin/sh",
         std::vector<std::string>{"-c",
-                                 "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1024x768x24 "
+                                 "exec /usr/bin/Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset "
                                  "-nolisten tcp 3>\"$0\"",
                                  number_file},
         RunOptions{.seconds = 600});

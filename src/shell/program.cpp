@@ -49,7 +49,9 @@ void chooser_loop(System& sys) {
   for (;;) {
     const int r = choixfichier(sys);
     if (r == platform::key::Escape) return;
-    if (r == 0) play(sys, sys.shell.nom);  // -1: a directory was opened, list it
+    // -1: a directory was opened, list it. A page of the walk that has
+    // gone since the chooser looked: the folder is listed again.
+    if (r == 0 && play(sys, sys.shell.nom) == -1) sys.shell.walking = false;
   }
 }
 

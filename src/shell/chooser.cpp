@@ -177,8 +177,12 @@ class Chooser {
     return std::nullopt;
   }
 
-  std::optional<int> dropped(const std::string& path) {
-    if (path.empty()) return std::nullopt;
+  // The dropped path is the desktop's ("/home/me/E.PLAGE"); it is taken
+  // as a path of the program, written as the mask is, so that the path and
+  // mask boxes show it as they show the pages listed.
+  std::optional<int> dropped(const std::string& host_path) {
+    if (host_path.empty()) return std::nullopt;
+    const std::string path = in_mask_form(rt_.program_path(host_path), st_.repnomext);
     if (rt_.fopen(path, "rb") != nullptr) {
       st_.nom = path;
       return 0;
@@ -369,8 +373,8 @@ class Chooser {
 }  // namespace
 
 // The list is built anew on every call but one that comes back from a page
-// of the walk. Memory running out while it is built throws std::bad_alloc, which the program's main turns into
-// "Manque de mem !" and exit status 1.
+// of the walk. Memory running out while it is built throws std::bad_alloc,
+// which the program's main turns into "Manque de mem !" and exit status 1.
 int choixfichier(System& sys) {
   Chooser chooser(sys);
   return chooser.run();

@@ -269,6 +269,25 @@ TEST(HostRuntime, MapsProgramPathsToHostPaths) {
   for (const Case& c : cases) EXPECT_EQ(rt.host_path(c.path), c.host) << c.path;
 }
 
+TEST(HostRuntime, MapsHostPathsToProgramPathsAndBack) {
+  Keyboard keyboard;
+  HostRuntime rt(keyboard, HostOptions{.working_dir = "/w"});
+  struct Case {
+    const char* host;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"/a/b.vdt", "C:/a/b.vdt"}, {"/", "C:/"}, {"/a b/\xC3\xA9.vdt", "C:/a b/\xC3\xA9.vdt"},
+      {"a/b.vdt", "a/b.vdt"},     {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt.program_path(c.host), c.path) << c.host;
+    if (c.host[0] == '/') {
+      EXPECT_EQ(rt.host_path(c.path), c.host) << c.host;
+    }
+  }
+}
+
 TEST(HostRuntime, ScreenAndConsoleText) {
   Keyboard keyboard;
   HostRuntime utf8(keyboard, HostOptions{.console_utf8 = true});

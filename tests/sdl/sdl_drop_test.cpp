@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +44,13 @@ struct WindowViewer {
   System sys;
 };
 
+// A host path as the viewer writes it under a mask in DOS's form.
+std::string dos(const std::string& host) {
+  std::string s = "C:" + host;
+  std::replace(s.begin(), s.end(), '/', '\\');
+  return s;
+}
+
 void drop(const std::string& path) {
   SDL_Event e{};
   e.type = SDL_DROPFILE;
@@ -76,13 +84,15 @@ class SdlDrop : public ::testing::Test {
 TEST_F(SdlDrop, ADroppedPageIsPlayedAsIfChosen) {
   drop(root + "/page.vdt");
   EXPECT_EQ(shell::choixfichier(v.sys), 0);
-  EXPECT_EQ(v.sys.shell.nom, root + "/page.vdt");
+  // As the chooser writes the paths it lists: the drive, and the mask's
+  // backslashes.
+  EXPECT_EQ(v.sys.shell.nom, dos(root) + "\\page.vdt");
 }
 
 TEST_F(SdlDrop, ADroppedFolderIsListedInTheChooser) {
   drop(root + "/inner");
   EXPECT_EQ(shell::choixfichier(v.sys), -1);
-  EXPECT_EQ(v.sys.shell.repnomext, "C:" + root + "/inner/*.vdt");
+  EXPECT_EQ(v.sys.shell.repnomext, dos(root) + "\\inner\\*.vdt");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -238,27 +239,39 @@ TEST(ChooserBrowse, ClicksMadeBeforeTheChooserRunsAreForgottenDropsAreKept) {
   EXPECT_EQ(sys.shell.oucur, 0);  // the double click on B.VDT did nothing
 }
 
+// A dropped path is the desktop's: it plays or is listed as a path of the
+// program, with the drive and the separators of the current mask, as the
+// path box and the mask box show the pages the chooser lists.
 TEST(ChooserBrowse, ADroppedFilePlaysADroppedFolderIsListedAnythingElseIsIgnored) {
   TempFolder t;
   t.file("page.vdt");
   t.file("other/inner.vdt");
   t.file("other/note.txt");
+  std::string dos = "C:" + t.dir();
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  const std::string slashed = "C:" + t.dir();
   struct Case {
     const char* what;
-    std::string path;
+    std::string mask_before, path;
     int result;
     std::string nom, mask;
   };
   const Case cases[] = {
-      {"a page", t.dir() + "page.vdt", 0, t.dir() + "page.vdt", "C:\\*.vdt"},
-      {"a folder, the name pattern kept", t.dir() + "other", -1, "", "C:" + t.dir() + "other/*.vdt"},
-      {"a folder with its separator", t.dir() + "other/", -1, "", "C:" + t.dir() + "other/*.vdt"},
-      {"nothing there", t.dir() + "gone.vdt", 27, "", "C:\\*.vdt"},
+      {"a page", "C:\\*.vdt", t.dir() + "page.vdt", 0, dos + "page.vdt", "C:\\*.vdt"},
+      {"a page, the mask written with /", "C:/*.vdt", t.dir() + "page.vdt", 0,
+       slashed + "page.vdt", "C:/*.vdt"},
+      {"a folder, the name pattern kept", "C:\\*.vdt", t.dir() + "other", -1, "",
+       dos + "other\\*.vdt"},
+      {"a folder with its separator", "C:\\*.vdt", t.dir() + "other/", -1, "",
+       dos + "other\\*.vdt"},
+      {"a folder, the mask written with /", "C:/*.vdt", t.dir() + "other/", -1, "",
+       slashed + "other/*.vdt"},
+      {"nothing there", "C:\\*.vdt", t.dir() + "gone.vdt", 27, "", "C:\\*.vdt"},
   };
   for (const Case& c : cases) {
     HostViewer v(KeyScript{}.drop(c.path));
     v.screen();
-    v.sys->shell.repnomext = "C:\\*.vdt";
+    v.sys->shell.repnomext = c.mask_before;
     EXPECT_EQ(choixfichier(*v.sys), c.result) << c.what;
     if (c.result == 0) {
       EXPECT_EQ(v.sys->shell.nom, c.nom) << c.what;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "platform/host_runtime.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/runtime_support.h"
 #include "platform/sdl/sdl_display.h"
 #include "shell/layout.h"
 #include "shell/shell.h"
@@ -43,13 +43,6 @@ struct WindowViewer {
   platform::HostRuntime runtime;
   System sys;
 };
-
-// A host path as the viewer writes it under a mask in DOS's form.
-std::string dos(const std::string& host) {
-  std::string s = "C:" + host;
-  std::replace(s.begin(), s.end(), '/', '\\');
-  return s;
-}
 
 void drop(const std::string& path) {
   SDL_Event e{};
@@ -86,13 +79,13 @@ TEST_F(SdlDrop, ADroppedPageIsPlayedAsIfChosen) {
   EXPECT_EQ(shell::choixfichier(v.sys), 0);
   // As the chooser writes the paths it lists: the drive, and the mask's
   // backslashes.
-  EXPECT_EQ(v.sys.shell.nom, dos(root) + "\\page.vdt");
+  EXPECT_EQ(v.sys.shell.nom, platform::testing::dos_form(root) + "\\page.vdt");
 }
 
 TEST_F(SdlDrop, ADroppedFolderIsListedInTheChooser) {
   drop(root + "/inner");
   EXPECT_EQ(shell::choixfichier(v.sys), -1);
-  EXPECT_EQ(v.sys.shell.repnomext, dos(root) + "\\inner\\*.vdt");
+  EXPECT_EQ(v.sys.shell.repnomext, platform::testing::dos_form(root) + "\\inner\\*.vdt");
 }
 
 }  // namespace

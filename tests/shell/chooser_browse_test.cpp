@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/runtime_support.h"
 #include "shell/chooser_list.h"
 #include "shell/shell.h"
 #include "viewer_fixture.h"
@@ -247,8 +247,7 @@ TEST(ChooserBrowse, ADroppedFilePlaysADroppedFolderIsListedAnythingElseIsIgnored
   t.file("page.vdt");
   t.file("other/inner.vdt");
   t.file("other/note.txt");
-  std::string dos = "C:" + t.dir();
-  std::replace(dos.begin(), dos.end(), '/', '\\');
+  const std::string dos = platform::testing::dos_form(t.dir());
   const std::string slashed = "C:" + t.dir();
   struct Case {
     const char* what;

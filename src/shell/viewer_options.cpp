@@ -44,7 +44,8 @@ ViewerCommandLine parse_viewer_options(const std::vector<std::string>& words) {
     } else if (word.rfind("--speed=", 0) == 0) {
       value = word.substr(8);
     } else {
-      return usage_error("unknown option '" + printable(word) + "' (after -- a path may start with -)");
+      return usage_error("unknown option '" + printable(word) +
+                         "' (after -- a path may start with -)");
     }
     const auto bits = videotex::parse_speed(value);
     if (!bits) {

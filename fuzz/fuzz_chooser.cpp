@@ -134,20 +134,6 @@ const Start& start() {
   return drawn;
 }
 
-// What the program does once the screen is drawn.
-void run(System& sys, const std::string& argument) {
-  shell::cremask(sys, argument);
-  if (sys.decoder.lecfich(sys.shell.repnomext) != -1) {
-    sys.runtime.getch();
-    return;
-  }
-  for (;;) {
-    const int r = shell::choixfichier(sys);
-    if (r == 27) return;
-    if (r == 0) sys.decoder.lecfich(sys.shell.nom);
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -164,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto sys = std::make_unique<System>(rt);
   sys->graphics = start().graphics;
   sys->page = start().page;
-  run(*sys, argument);
+  shell::cremask(*sys, argument);
+  shell::browse(*sys);
   const shell::ShellState& st = sys->shell;
   check(st.oucur >= 0 && st.oucur <= 24 && st.oudeb >= 0);
   const std::size_t limit = platform::kDosLimits.path - 1;

@@ -213,6 +213,10 @@ std::optional<std::string> HostRuntime::host_path(const std::string& path) const
   return base + rest;
 }
 
+std::string HostRuntime::program_path(const std::string& host) const {
+  return !host.empty() && host[0] == '/' ? "C:" + host : host;
+}
+
 std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* mode) {
   if (!is_read_mode(mode)) return nullptr;
   std::optional<std::string> path = host_path(name);

@@ -44,6 +44,9 @@ class HostRuntime : public Runtime {
   // The host path a program path names ("C:\a\b" -> "/a/b", "x.vdt" ->
   // "<working dir>/x.vdt"), or nothing when it names another drive.
   std::optional<std::string> host_path(const std::string& path) const;
+  // The other way: an absolute host path behind the drive C: ("/a/b" ->
+  // "C:/a/b"); anything else unchanged.
+  std::string program_path(const std::string& host) const override;
 
  private:
   std::string working_dir() const;

@@ -138,6 +138,9 @@ class Runtime {
   // A code page 437 text as standard output should receive it (the usage
   // text): unchanged on DOS, UTF-8 on a UTF-8 console.
   virtual std::string console_text(const std::string& cp437) const { return cp437; }
+  // A path as the host names it (a file dropped on the window) as a path
+  // of the program, its drive first: unchanged here.
+  virtual std::string program_path(const std::string& host) const { return host; }
 
   int fnsplit(const std::string& path, std::string* drive, std::string* dir, std::string* name,
               std::string* ext) const {

@@ -5,6 +5,7 @@
 // of the list; the mouse highlights (click), chooses (double click) and
 // moves (wheel); a file dropped on the window plays, a folder opens.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +26,11 @@ constexpr int kRows = ListWindow::kRows;
 
 class Chooser {
  public:
-  explicit Chooser(System& sys) : sys_(sys), st_(sys.shell), rt_(sys.runtime) {}
+  explicit Chooser(System& sys)
+      : sys_(sys), st_(sys.shell), rt_(sys.runtime), listing_(sys.shell.listing) {}
 
   int run() {
-    list();
+    if (!resume()) list();
     // Clicks made while a page played were aimed at no list.
     rt_.keyboard().forget_gestures();
     for (;;) {
@@ -85,19 +87,57 @@ class Chooser {
 
   // Space (+1) and Backspace (-1): the highlight goes to the next file entry
   // of the list in that direction, the window following it as Down and Up
-  // make it, and that page plays. At either end nothing happens.
+  // make it, and that page plays. At either end nothing happens. A page
+  // that no longer opens means the folder changed: it is listed again and
+  // the walk goes on from that name; a page that still does not open then
+  // is passed over.
   std::optional<int> play_next(int direction) {
+    bool relisted = false;
+    long index = current();
+    for (;;) {
+      index = next_file(index, direction);
+      if (index < 0) break;
+      const std::string& entry = listing_.entries[static_cast<std::size_t>(index)];
+      std::string path = file_path(rt_, st_.repnomext, entry);
+      if (rt_.fopen(path, "rb") != nullptr) {
+        highlight(index);
+        redraw();
+        st_.nom = std::move(path);
+        st_.walking = true;
+        return 0;
+      }
+      if (!relisted) {
+        const std::string name = entry;
+        list();
+        relisted = true;
+        index = walk_from(name, direction);
+      }
+    }
+    if (relisted) clamp();
+    return std::nullopt;
+  }
+
+  // The file entry after `index` in `direction`, -1 past either end.
+  long next_file(long index, int direction) const {
     const long count = entry_count();
-    long index = current() + direction;
+    index += direction;
     while (index >= 0 && index < count &&
            is_directory_entry(listing_.entries[static_cast<std::size_t>(index)])) {
       index += direction;
     }
-    if (index < 0 || index >= count) return std::nullopt;
-    highlight(index);
-    redraw();
-    st_.nom = file_path(rt_, st_.repnomext, listing_.entries[static_cast<std::size_t>(index)]);
-    return 0;
+    return index >= 0 && index < count ? index : -1;
+  }
+
+  // Where a walk in `direction` stands in the list once file `name` is
+  // passed: next_file from it gives the first file beyond the name.
+  long walk_from(const std::string& name, int direction) const {
+    const auto& v = listing_.entries;
+    const auto files = std::find_if_not(v.begin(), v.end(), is_directory_entry);
+    const auto less = [](const std::string& a, const std::string& b) {
+      return sort_function(a, b) < 0;
+    };
+    if (direction > 0) return std::upper_bound(files, v.end(), name, less) - v.begin() - 1;
+    return std::lower_bound(files, v.end(), name, less) - v.begin();
   }
 
   // Puts the highlight on entry `index`, moving the window only as far as
@@ -137,8 +177,12 @@ class Chooser {
     return std::nullopt;
   }
 
-  std::optional<int> dropped(const std::string& path) {
-    if (path.empty()) return std::nullopt;
+  // The dropped path is the desktop's ("/home/me/E.PLAGE"); it is taken
+  // as a path of the program, written as the mask is, so that the path and
+  // mask boxes show it as they show the pages listed.
+  std::optional<int> dropped(const std::string& host_path) {
+    if (host_path.empty()) return std::nullopt;
+    const std::string path = in_mask_form(rt_.program_path(host_path), st_.repnomext);
     if (rt_.fopen(path, "rb") != nullptr) {
       st_.nom = path;
       return 0;
@@ -165,7 +209,18 @@ class Chooser {
   void list() {
     show_mask(sys_);
     listing_ = list_entries(rt_, st_.repnomext);
+    st_.listed = st_.repnomext;
     clear_box_ = true;
+  }
+
+  // Back from a page of the walk, on the same mask: the kept list goes on.
+  bool resume() {
+    const bool kept = st_.walking && st_.listed == st_.repnomext;
+    st_.walking = false;
+    if (!kept) return false;
+    show_mask(sys_);
+    clear_box_ = true;
+    return true;
   }
 
   void edit_mask() {
@@ -310,16 +365,16 @@ class Chooser {
   System& sys_;
   ShellState& st_;
   platform::Runtime& rt_;
-  Listing listing_;
+  Listing& listing_;  // kept in the shell's state between calls
   ListWindow window_;
   bool clear_box_ = true;
 };
 
 }  // namespace
 
-// The list is built anew on every call. Memory running out while it is
-// built throws std::bad_alloc, which the program's main turns into
-// "Manque de mem !" and exit status 1.
+// The list is built anew on every call but one that comes back from a page
+// of the walk. Memory running out while it is built throws std::bad_alloc,
+// which the program's main turns into "Manque de mem !" and exit status 1.
 int choixfichier(System& sys) {
   Chooser chooser(sys);
   return chooser.run();

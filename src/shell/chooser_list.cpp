@@ -95,6 +95,12 @@ std::optional<std::string> directory_mask(const platform::Runtime& rt, const std
   return merged;
 }
 
+std::string in_mask_form(const std::string& path, const std::string& mask) {
+  std::string out = path;
+  if (separator_of(mask) == '\\') std::replace(out.begin(), out.end(), '/', '\\');
+  return out;
+}
+
 std::string file_path(const platform::Runtime& rt, const std::string& mask,
                       const std::string& entry) {
   std::string drive, dir, file, ext;

@@ -41,6 +41,9 @@ Listing list_entries(platform::Runtime& rt, const std::string& mask);
 // not fit the runtime's path limits.
 std::optional<std::string> directory_mask(const platform::Runtime& rt, const std::string& mask,
                                           const std::string& entry);
+// `path` with the separators `mask` uses: a path from outside (a drop)
+// then reads as the mask and the paths the chooser builds from it do.
+std::string in_mask_form(const std::string& path, const std::string& mask);
 // The full path of file entry `entry` listed from `mask`.
 std::string file_path(const platform::Runtime& rt, const std::string& mask,
                       const std::string& entry);

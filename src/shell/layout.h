@@ -56,6 +56,10 @@ constexpr Frame kPageFrame{279, 104, 621, 377};
 constexpr Frame kPageFrameOuterGrey = kPageFrame.inset(1);
 constexpr Frame kPageFrameInnerGrey = kPageFrame.inset(7);
 constexpr int kPageFrameGapX = 285, kPageFrameGapY = 110;
+// A point of the screen outside the page frame, where the background is
+// filled from before anything else is drawn: the frame's white outline is
+// all that bounds that fill.
+constexpr int kBackgroundSeedX = 1, kBackgroundSeedY = 1;
 
 // The title bar and the key bar, filled across the screen, with the dark
 // and light lines that edge them.
@@ -74,6 +78,13 @@ constexpr int kTitleLeft = 130, kTitleTop = 5, kTitleShadow = 2;
 // of their captions.
 constexpr int kKeysTop = 408;
 constexpr int kKeyF1Left = 40, kKeyF2Left = 120, kKeyF3Left = 200;
+// A key, from its top-left pixel: a square reaching `side` pixels further
+// right and down, its face a square `bevel` pixels inside that, and its
+// label's top-left pixel.
+struct KeyCap {
+  int side, bevel, label_x, label_y;
+};
+constexpr KeyCap kKeyCap{25, 3, 6, 10};
 constexpr int kCaptionLeft = 22, kCaptionTopRow = 438, kCaptionBottomRow = 448;
 
 // The page area the renderer draws in, as the shell clears it (F3).

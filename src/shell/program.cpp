@@ -49,7 +49,9 @@ void chooser_loop(System& sys) {
   for (;;) {
     const int r = choixfichier(sys);
     if (r == platform::key::Escape) return;
-    if (r == 0) play(sys, sys.shell.nom);  // -1: a directory was opened, list it
+    // -1: a directory was opened, list it. A page of the walk that has
+    // gone since the chooser looked: the folder is listed again.
+    if (r == 0 && play(sys, sys.shell.nom) == -1) sys.shell.walking = false;
   }
 }
 
@@ -68,18 +70,22 @@ int run(System& sys, const std::vector<std::string>& args, std::ostream& out) {
   }
   cremask(sys, args.empty() ? std::string() : args[0]);
   start_viewer(sys);
-  if (play(sys, st.repnomext) == -1) {
-    chooser_loop(sys);
-  } else {
-    // A key that stopped the playback is still waiting: it ends the program.
-    sys.runtime.getch();
-  }
+  browse(sys);
   sys.graphics.setallpalette(&st.palorigine);
   sys.graphics.closegraph();
   return 0;
 }
 
 }  // namespace
+
+void browse(System& sys) {
+  if (play(sys, sys.shell.repnomext) == -1) {
+    chooser_loop(sys);
+  } else {
+    // A key that stopped the playback is still waiting: it ends the program.
+    sys.runtime.getch();
+  }
+}
 
 void show_title(System& sys, const std::string& path) {
   if (sys.host == nullptr) return;

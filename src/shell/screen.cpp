@@ -41,7 +41,7 @@ void page_frame(platform::Graphics& g) {
   g.setcolor(15);
   rectangle(g, layout::kPageFrame);
   g.setfillstyle(SOLID_FILL, 6);
-  g.floodfill(1, 1, 15);
+  g.floodfill(layout::kBackgroundSeedX, layout::kBackgroundSeedY, 15);
   g.setcolor(7);
   rectangle(g, layout::kPageFrameOuterGrey);
   rectangle(g, layout::kPageFrameInnerGrey);
@@ -112,23 +112,27 @@ void traceecran(System& sys) {
 
 void dessintouche(System& sys, int x, int y, const std::string& txt) {
   platform::Graphics& g = sys.graphics;
+  const layout::KeyCap& k = layout::kKeyCap;
+  const int right = x + k.side, bottom = y + k.side;  // the key's square
+  const int fl = x + k.bevel, ft = y + k.bevel, fr = right - k.bevel, fb = bottom - k.bevel;
   g.setfillstyle(SOLID_FILL, 10);
-  g.bar(x, y, x + 25, y + 25);
+  g.bar(x, y, right, bottom);
   g.setcolor(0);
-  g.rectangle(x + 3, y + 3, x + 22, y + 22);
-  g.rectangle(x, y, x + 25, y + 25);
-  // Light on the top and left edges, dark on the bottom and right.
+  g.rectangle(fl, ft, fr, fb);
+  g.rectangle(x, y, right, bottom);
+  // Light on the top and left edges, dark on the bottom and right; the
+  // corners' diagonals join the square to its face.
   g.setcolor(15);
-  g.line(x, y, x + 25, y);
-  g.line(x, y, x, y + 25);
-  g.line(x + 3, y + 3, x + 22, y + 3);
-  g.line(x + 3, y + 3, x + 3, y + 22);
-  g.line(x + 1, y + 1, x + 2, y + 2);
+  g.line(x, y, right, y);
+  g.line(x, y, x, bottom);
+  g.line(fl, ft, fr, ft);
+  g.line(fl, ft, fl, fb);
+  g.line(x + 1, y + 1, fl - 1, ft - 1);
   g.setcolor(0);
-  g.line(x + 25, y, x + 22, y + 3);
-  g.line(x, y + 25, x + 3, y + 22);
-  g.line(x + 25, y + 25, x + 22, y + 22);
-  g.outtextxy(x + 6, y + 10, txt);
+  g.line(right, y, fr, ft);
+  g.line(x, bottom, fl, fb);
+  g.line(right, bottom, fr, fb);
+  g.outtextxy(x + k.label_x, y + k.label_y, txt);
 }
 
 }  // namespace quarmel::shell

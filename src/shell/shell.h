@@ -18,6 +18,12 @@ namespace quarmel::shell {
 int quarmel_main(System& sys, const std::vector<std::string>& args, std::ostream& out,
                  std::ostream& err);
 
+// What the program does once its screen is drawn: plays the page the mask
+// names and takes the key that stopped it or came after it; or, when no
+// page of that name opens, lets the user choose pages and plays each one,
+// until Escape.
+void browse(System& sys);
+
 // Turns a path, name or wildcard pattern into a complete mask in repnomext.
 void cremask(System& sys, const std::string& masq);
 

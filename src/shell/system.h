@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/palette.h"
 #include "platform/runtime.h"
+#include "shell/chooser_list.h"
 #include "shell/path_box.h"
 #include "videotex/machine.h"
 
@@ -25,6 +26,14 @@ struct ShellState {
   int graphdriver = 0, graphmode = 0;
   std::int32_t oudeb = 0;  // entry shown on the first row of the list window
   std::int16_t oucur = 0;  // highlighted row of the window, 0..24
+  // The chooser's list and the mask it was made from. It is kept when the
+  // chooser is left for a page of the walk (Space, Backspace): the next
+  // call goes on with it instead of reading the folder again. Any other
+  // return, or a page that then does not open, makes the next call list
+  // anew.
+  Listing listing;
+  std::string listed;
+  bool walking = false;
 };
 
 // `exit` from anywhere inside the program: caught by the program's main.

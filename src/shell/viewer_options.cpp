@@ -1,5 +1,6 @@
 #include "shell/viewer_options.h"
 
+#include "shell/printable.h"
 #include "videotex/pacing.h"
 
 namespace quarmel::shell {
@@ -16,24 +17,6 @@ ViewerCommandLine usage_error(std::string message) {
 }
 
 bool is_option(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
-
-// A word as a message may show it: control characters as \xNN, so that a
-// word cannot send commands to the terminal.
-std::string shown(const std::string& word) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : word) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -61,12 +44,13 @@ ViewerCommandLine parse_viewer_options(const std::vector<std::string>& words) {
     } else if (word.rfind("--speed=", 0) == 0) {
       value = word.substr(8);
     } else {
-      return usage_error("unknown option '" + shown(word) + "' (after -- a path may start with -)");
+      return usage_error("unknown option '" + printable(word) +
+                         "' (after -- a path may start with -)");
     }
     const auto bits = videotex::parse_speed(value);
     if (!bits) {
       return usage_error("--speed takes 'max', 0, or bits a second from 300 to 1000000, not '" +
-                         shown(value) + "'");
+                         printable(value) + "'");
     }
     r.speed = *bits;
   }

@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "apps/render_support.h"
 #include "exporter/export.h"
@@ -33,18 +31,6 @@ constexpr Golden kGoldens[] = {
     {"showcase.vdt", "showcase.vdt.png", false}, {"showcase.vdt", "showcase.vdt.grey.png", true},
 };
 
-bool regenerating() {
-  const char* v = std::getenv("QUARMEL_REGENERATE_GOLDEN");
-  return v != nullptr && std::string(v) == "1";
-}
-
-void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 // Where the two pictures first differ, or empty when they are the same.
 std::string first_difference(const platform::DecodedPng& want, const platform::DecodedPng& got) {
   if (want.width != got.width || want.height != got.height) {
@@ -66,7 +52,6 @@ std::string first_difference(const platform::DecodedPng& want, const platform::D
 
 TEST(RenderGolden, SamplePicturesAreTheStoredOnes) {
   const fs::path samples = fs::path(testing::source_dir()) / "samples";
-  const fs::path data = fs::path(testing::source_dir()) / "tests/apps/data";
   for (const Golden& g : kGoldens) {
     SCOPED_TRACE(g.picture);
     Settings settings;
@@ -76,21 +61,16 @@ TEST(RenderGolden, SamplePicturesAreTheStoredOnes) {
     ASSERT_TRUE(exporter.play_file((samples / g.sample).string(), error)) << error;
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(exporter.encode(bytes, error)) << error;
-    if (regenerating()) {
-      write_bytes(data / g.picture, bytes);
-      continue;
-    }
-    platform::DecodedPng want, got;
-    ASSERT_TRUE(platform::read_png((data / g.picture).string(), want, error))
-        << error << " (make it with QUARMEL_REGENERATE_GOLDEN=1)";
-    ASSERT_TRUE(platform::decode_png(bytes, got, error)) << error;
-    const std::string difference = first_difference(want, got);
-    if (!difference.empty()) {
-      const fs::path actual =
-          fs::path(testing::binary_dir()) / "tests/apps/golden-actual" / g.picture;
-      write_bytes(actual, bytes);
-      ADD_FAILURE() << g.sample << ": " << difference << "; the picture made now is " << actual;
-    }
+    testing::check_golden(g.sample, g.picture, std::string(bytes.begin(), bytes.end()),
+                          [&](const std::string& stored) -> std::string {
+                            platform::DecodedPng want, got;
+                            std::string why;
+                            if (!platform::decode_png({stored.begin(), stored.end()}, want, why)) {
+                              return "the stored picture does not decode: " + why;
+                            }
+                            if (!platform::decode_png(bytes, got, why)) return why;
+                            return first_difference(want, got);
+                          });
   }
 }
 

@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "apps/render_support.h"
 #include "exporter/export.h"
@@ -42,17 +40,6 @@ constexpr GoldenText kGoldens[] = {
     {"showcase.vdt", "showcase.vdt.grey.ans", Format::ansi, true},
 };
 
-bool regenerating() {
-  const char* v = std::getenv("QUARMEL_REGENERATE_GOLDEN");
-  return v != nullptr && std::string(v) == "1";
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 // The first line where the two differ, or empty when they are the same.
 std::string first_difference(const std::string& want, const std::string& got) {
   std::size_t line = 1, at = 0;
@@ -65,7 +52,6 @@ std::string first_difference(const std::string& want, const std::string& got) {
 
 TEST(RenderGolden, SampleTextsAreTheStoredOnes) {
   const fs::path samples = fs::path(testing::source_dir()) / "samples";
-  const fs::path data = fs::path(testing::source_dir()) / "tests/apps/data";
   for (const GoldenText& g : kGoldens) {
     SCOPED_TRACE(g.stored);
     Settings settings;
@@ -77,17 +63,8 @@ TEST(RenderGolden, SampleTextsAreTheStoredOnes) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(exporter.encode(bytes, error)) << error;
     const std::string got(bytes.begin(), bytes.end());
-    if (regenerating()) {
-      write_text(data / g.stored, got);
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(data / g.stored)) << "make it with QUARMEL_REGENERATE_GOLDEN=1";
-    const std::string difference = first_difference(testing::read_file((data / g.stored).string()), got);
-    if (!difference.empty()) {
-      const fs::path actual = fs::path(testing::binary_dir()) / "tests/apps/golden-actual" / g.stored;
-      write_text(actual, got);
-      ADD_FAILURE() << g.sample << ": " << difference << "; the text made now is " << actual;
-    }
+    testing::check_golden(g.sample, g.stored, got,
+                          [&](const std::string& stored) { return first_difference(stored, got); });
   }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Helpers for the exporter's tests: a scratch directory, small page files,
-// and running the real quarmel-render binary with its status and its
-// standard error captured.
+// running the real quarmel-render binary with its status and its standard
+// error captured, and the stored results that outputs are compared with.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -58,6 +61,37 @@ inline std::string binary_dir() {
 
 inline std::string render_binary() { return binary_dir() + "/apps/quarmel-render"; }
 inline std::string source_dir() { return QUARMEL_SOURCE_DIR; }
+
+// Whether the stored results are being made anew instead of compared:
+//   QUARMEL_REGENERATE_GOLDEN=1 ctest --test-dir BUILD -R RenderGolden
+inline bool regenerating_golden() {
+  const char* v = std::getenv("QUARMEL_REGENERATE_GOLDEN");
+  return v != nullptr && std::string(v) == "1";
+}
+
+// What the exporter made of `sample` against the stored result `stored`
+// in tests/apps/data: stored anew when regenerating; otherwise
+// `difference` (of the stored bytes and `made`: where they first differ,
+// empty when they do not) must be empty, and when it is not, `made` is
+// written to golden-actual/ in the build directory and named.
+inline void check_golden(const std::string& sample, const std::string& stored,
+                         const std::string& made,
+                         const std::function<std::string(const std::string&)>& difference) {
+  const fs::path path = fs::path(source_dir()) / "tests/apps/data" / stored;
+  if (regenerating_golden()) {
+    write_file(path.string(), made);
+    return;
+  }
+  if (!fs::exists(path)) {
+    ADD_FAILURE() << stored << " is not stored (make it with QUARMEL_REGENERATE_GOLDEN=1)";
+    return;
+  }
+  const std::string why = difference(read_file(path.string()));
+  if (why.empty()) return;
+  const fs::path actual = fs::path(binary_dir()) / "tests/apps/golden-actual" / stored;
+  write_file(actual.string(), made);
+  ADD_FAILURE() << sample << ": " << why << "; the one made now is " << actual;
+}
 
 // Single quotes for the shell.
 inline std::string quoted(const std::string& s) {

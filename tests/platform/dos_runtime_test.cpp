@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime_support.h"
+
 namespace quarmel::platform {
 namespace {
+
+using testing::Entry;
+using testing::read_all;
 
 class DosRuntimeTest : public ::testing::Test {
  protected:
@@ -28,22 +33,8 @@ class DosRuntimeTest : public ::testing::Test {
     rt.add_file("A:\\PAGES\\A1.VDT", "a");
   }
 
-  struct Entry {
-    std::string name;
-    int attrib;
-    bool operator==(const Entry&) const = default;
-  };
   std::vector<Entry> search(const std::string& pattern, int attrib) {
-    std::vector<Entry> found;
-    ffblk blk;
-    for (int r = rt.findfirst(pattern, &blk, attrib); r == 0; r = rt.findnext(&blk))
-      found.push_back({blk.ff_name, blk.ff_attrib});
-    return found;
-  }
-  static std::string read_all(Stream& s) {
-    std::string out;
-    for (int c = s.fgetc(); c != -1; c = s.fgetc()) out += static_cast<char>(c);
-    return out;
+    return testing::search(rt, pattern, attrib);
   }
 
   Keyboard keyboard;

@@ -15,18 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime_support.h"
+
 namespace quarmel::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// "/tmp/x/y" as the program writes it: "C:\tmp\x\y".
-std::string dos_form(const std::string& host) {
-  std::string s = "C:" + host;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
-}
+using testing::dos_form;
+using testing::Entry;
+using testing::read_all;
 
 class HostRuntimeTest : public ::testing::Test {
  protected:
@@ -64,32 +61,14 @@ class HostRuntimeTest : public ::testing::Test {
     std::ofstream(p, std::ios::binary) << bytes;
   }
 
-  struct Entry {
-    std::string name;
-    int attrib;
-    bool operator==(const Entry&) const = default;
-  };
-  friend std::ostream& operator<<(std::ostream& o, const Entry& e) {
-    return o << e.name << "/" << e.attrib;
-  }
   std::vector<Entry> search(const std::string& pattern, int attrib) {
-    std::vector<Entry> found;
-    ffblk blk;
-    for (int r = rt.findfirst(pattern, &blk, attrib); r == 0; r = rt.findnext(&blk))
-      found.push_back({blk.ff_name, blk.ff_attrib});
-    return found;
+    return testing::search(rt, pattern, attrib);
   }
   std::vector<std::string> names(const std::string& pattern, int attrib) {
     std::vector<std::string> out;
     for (const Entry& e : search(pattern, attrib)) out.push_back(e.name);
     return out;
   }
-  static std::string read_all(Stream& s) {
-    std::string out;
-    for (int c = s.fgetc(); c != -1; c = s.fgetc()) out += static_cast<char>(c);
-    return out;
-  }
-
   static std::string make_temp() {
     char tmpl[] = "/tmp/quarmel_host_XXXXXX";
     const char* made = ::mkdtemp(tmpl);
@@ -267,6 +246,25 @@ TEST(HostRuntime, MapsProgramPathsToHostPaths) {
       {"C:\\", "/"},                {"D:\\a", std::nullopt},    {"d:a", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(rt.host_path(c.path), c.host) << c.path;
+}
+
+TEST(HostRuntime, MapsHostPathsToProgramPathsAndBack) {
+  Keyboard keyboard;
+  HostRuntime rt(keyboard, HostOptions{.working_dir = "/w"});
+  struct Case {
+    const char* host;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"/a/b.vdt", "C:/a/b.vdt"}, {"/", "C:/"}, {"/a b/\xC3\xA9.vdt", "C:/a b/\xC3\xA9.vdt"},
+      {"a/b.vdt", "a/b.vdt"},     {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt.program_path(c.host), c.path) << c.host;
+    if (c.host[0] == '/') {
+      EXPECT_EQ(rt.host_path(c.path), c.host) << c.host;
+    }
+  }
 }
 
 TEST(HostRuntime, ScreenAndConsoleText) {

@@ -14,6 +14,7 @@
 #include "platform/host_runtime.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/runtime_support.h"
 #include "platform/sdl/sdl_display.h"
 #include "shell/layout.h"
 #include "shell/shell.h"
@@ -76,13 +77,15 @@ class SdlDrop : public ::testing::Test {
 TEST_F(SdlDrop, ADroppedPageIsPlayedAsIfChosen) {
   drop(root + "/page.vdt");
   EXPECT_EQ(shell::choixfichier(v.sys), 0);
-  EXPECT_EQ(v.sys.shell.nom, root + "/page.vdt");
+  // As the chooser writes the paths it lists: the drive, and the mask's
+  // backslashes.
+  EXPECT_EQ(v.sys.shell.nom, platform::testing::dos_form(root) + "\\page.vdt");
 }
 
 TEST_F(SdlDrop, ADroppedFolderIsListedInTheChooser) {
   drop(root + "/inner");
   EXPECT_EQ(shell::choixfichier(v.sys), -1);
-  EXPECT_EQ(v.sys.shell.repnomext, "C:" + root + "/inner/*.vdt");
+  EXPECT_EQ(v.sys.shell.repnomext, platform::testing::dos_form(root) + "\\inner\\*.vdt");
 }
 
 }  // namespace

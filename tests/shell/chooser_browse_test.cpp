@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/runtime_support.h"
 #include "shell/chooser_list.h"
 #include "shell/shell.h"
 #include "viewer_fixture.h"
@@ -66,6 +69,106 @@ TEST(ChooserBrowse, SpaceAndBackspacePlayTheNextAndThePreviousPage) {
     EXPECT_EQ(o.result, c.result) << c.what;
     EXPECT_EQ(o.nom, *c.nom != '\0' ? std::string("D:\\DATA\\VDT\\") + c.nom : "") << c.what;
     EXPECT_EQ(o.highlight, c.highlight) << c.what;
+  }
+}
+
+// The host's files, with a count of the folder searches and hooks on
+// opening: the pages named in `gone` are removed from the folder when
+// `trigger` is opened for the first time, and `refused` opens only
+// `refused_opens` times.
+class WatchedRuntime : public platform::HostRuntime {
+ public:
+  WatchedRuntime(platform::Keyboard& kb, std::string dir)
+      : HostRuntime(kb, platform::HostOptions{.working_dir = "/", .console_utf8 = true}),
+        dir_(std::move(dir)) {}
+
+  int findfirst(const std::string& pattern, platform::ffblk* blk, int attrib) override {
+    ++searches;
+    return HostRuntime::findfirst(pattern, blk, attrib);
+  }
+  std::unique_ptr<platform::Stream> fopen(const std::string& name, const char* mode) override {
+    if (!removed_ && ends_with(name, "/" + trigger)) {
+      removed_ = true;
+      for (const std::string& g : gone) std::filesystem::remove(dir_ + g);
+    }
+    if (!refused.empty() && ends_with(name, "/" + refused) && refused_opens-- <= 0) {
+      return nullptr;
+    }
+    return HostRuntime::fopen(name, mode);
+  }
+
+  int searches = 0;
+  std::string trigger;
+  std::vector<std::string> gone;
+  std::string refused;
+  int refused_opens = 0;
+
+ private:
+  static bool ends_with(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  }
+  std::string dir_;
+  bool removed_ = false;
+};
+
+// Walking a folder with Space and Backspace, each key after the page before
+// it has played: the chooser's list is made once and walked, and made
+// again only when a page of it no longer opens (the walk then goes on from
+// that page's name) or when the chooser comes back otherwise.
+TEST(ChooserBrowse, TheWalkKeepsTheListAndListsAgainOnlyWhenAPageHasGone) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;  // 0 for End
+    std::string trigger;    // the page whose play removes `gone`
+    std::vector<std::string> gone;
+    std::string refused;
+    int refused_opens;
+    const char* nom;  // the page played last
+    int row;          // its row, highlighted
+    int searches;     // two a listing: the files, the folders
+  };
+  const int kSpace = ' ', kBack = key::Backspace, kEnter = key::Enter;
+  const Case cases[] = {
+      {"Space three times: one listing", {kSpace, kSpace, kSpace}, "", {}, "", 0, "c.vdt", 4, 2},
+      {"Backspace from the end: one listing", {0, kBack, kBack}, "", {}, "", 0, "b.vdt", 3, 2},
+      {"a page gone since: listed again, the next one plays", {kSpace, kSpace}, "a.vdt",
+       {"b.vdt"}, "", 0, "c.vdt", 3, 4},
+      {"a page gone since, backwards: the one before it plays", {0, kBack, kBack}, "c.vdt",
+       {"b.vdt"}, "", 0, "a.vdt", 2, 4},
+      {"every page after it gone: nothing more plays", {kSpace, kSpace}, "a.vdt",
+       {"b.vdt", "c.vdt", "d.vdt"}, "", 0, "a.vdt", 2, 4},
+      {"a page listed that never opens is passed over", {kSpace, kSpace, kSpace}, "", {}, "b.vdt",
+       0, "d.vdt", 5, 4},
+      {"a page gone between the look and the play: the list is made again",
+       {kSpace, kSpace, kSpace}, "", {}, "b.vdt", 1, "c.vdt", 4, 4},
+      {"Enter comes back to a list made again", {kSpace, kEnter, kSpace}, "", {}, "", 0, "b.vdt",
+       3, 4},
+  };
+  for (const Case& c : cases) {
+    TempFolder t;
+    for (const char* name : {"a.vdt", "b.vdt", "c.vdt", "d.vdt"}) t.file(name);
+    KeyScript script;
+    for (const int k : c.keys) {
+      if (k == 0) {
+        script.extended(key::End);
+      } else {
+        script.keys({k}).pause();
+      }
+    }
+    script.keys({key::Escape});
+    platform::Keyboard kb(std::move(script));
+    WatchedRuntime rt(kb, t.dir());
+    rt.trigger = c.trigger;
+    rt.gone = c.gone;
+    rt.refused = c.refused;
+    rt.refused_opens = c.refused_opens;
+    System sys(rt);
+    std::ostringstream out, err;
+    ASSERT_EQ(quarmel_main(sys, {t.dir() + "*.vdt"}, out, err), 0) << c.what;
+    EXPECT_EQ(sys.shell.nom, "C:" + t.dir() + c.nom) << c.what;
+    EXPECT_EQ(long{sys.shell.oudeb} + sys.shell.oucur, c.row) << c.what;
+    EXPECT_TRUE(row_shows(sys.graphics, c.row, c.nom, 11)) << c.what;
+    EXPECT_EQ(rt.searches, c.searches) << c.what;
   }
 }
 
@@ -136,27 +239,38 @@ TEST(ChooserBrowse, ClicksMadeBeforeTheChooserRunsAreForgottenDropsAreKept) {
   EXPECT_EQ(sys.shell.oucur, 0);  // the double click on B.VDT did nothing
 }
 
+// A dropped path is the desktop's: it plays or is listed as a path of the
+// program, with the drive and the separators of the current mask, as the
+// path box and the mask box show the pages the chooser lists.
 TEST(ChooserBrowse, ADroppedFilePlaysADroppedFolderIsListedAnythingElseIsIgnored) {
   TempFolder t;
   t.file("page.vdt");
   t.file("other/inner.vdt");
   t.file("other/note.txt");
+  const std::string dos = platform::testing::dos_form(t.dir());
+  const std::string slashed = "C:" + t.dir();
   struct Case {
     const char* what;
-    std::string path;
+    std::string mask_before, path;
     int result;
     std::string nom, mask;
   };
   const Case cases[] = {
-      {"a page", t.dir() + "page.vdt", 0, t.dir() + "page.vdt", "C:\\*.vdt"},
-      {"a folder, the name pattern kept", t.dir() + "other", -1, "", "C:" + t.dir() + "other/*.vdt"},
-      {"a folder with its separator", t.dir() + "other/", -1, "", "C:" + t.dir() + "other/*.vdt"},
-      {"nothing there", t.dir() + "gone.vdt", 27, "", "C:\\*.vdt"},
+      {"a page", "C:\\*.vdt", t.dir() + "page.vdt", 0, dos + "page.vdt", "C:\\*.vdt"},
+      {"a page, the mask written with /", "C:/*.vdt", t.dir() + "page.vdt", 0,
+       slashed + "page.vdt", "C:/*.vdt"},
+      {"a folder, the name pattern kept", "C:\\*.vdt", t.dir() + "other", -1, "",
+       dos + "other\\*.vdt"},
+      {"a folder with its separator", "C:\\*.vdt", t.dir() + "other/", -1, "",
+       dos + "other\\*.vdt"},
+      {"a folder, the mask written with /", "C:/*.vdt", t.dir() + "other/", -1, "",
+       slashed + "other/*.vdt"},
+      {"nothing there", "C:\\*.vdt", t.dir() + "gone.vdt", 27, "", "C:\\*.vdt"},
   };
   for (const Case& c : cases) {
     HostViewer v(KeyScript{}.drop(c.path));
     v.screen();
-    v.sys->shell.repnomext = "C:\\*.vdt";
+    v.sys->shell.repnomext = c.mask_before;
     EXPECT_EQ(choixfichier(*v.sys), c.result) << c.what;
     if (c.result == 0) {
       EXPECT_EQ(v.sys->shell.nom, c.nom) << c.what;

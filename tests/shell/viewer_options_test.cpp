@@ -57,7 +57,9 @@ TEST(ViewerOptions, BadOptionsAreUsageErrorsNamingWhatIsWrong) {
       {{"--speed=1000001"}, "not '1000001'"},
       {{"--speed="}, "not ''"},
       {{"-x", "a.vdt"}, "unknown option '-x'"},
-      {{"--speed\x1b[2J"}, "unknown option '--speed\\x1B[2J'"},
+      {{"--speed\x1b[2J"}, "unknown option '--speed\\x1b[2J'"},
+      {{"--x\xc2\x9b" "2J"}, "unknown option '--x\\xc2\\x9b2J'"},  // a C1 control in UTF-8
+      {{"--speed", "\x7f"}, "not '\\x7f'"},
   };
   for (const auto& c : cases) {
     const ViewerCommandLine r = parse_viewer_options(c.words);

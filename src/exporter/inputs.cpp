@@ -219,15 +219,35 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
   // An input is never written, whatever name leads to it: every picture
   // that is already there is looked up by the file it leads to (links
   // followed, as the writer follows them), against the file of every input.
+  // A picture in a directory that is not there yet is no file, and when no
+  // picture is there the inputs need no look at all.
+  std::vector<std::optional<platform::FileIdentity>> out_files(wanted.size());
+  std::optional<std::string> parent;  // the directory looked at last
+  bool parent_is_there = true;
+  bool any_there = false;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const std::string& out = wanted[i].second;
+    const std::size_t slash = out.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : out.substr(0, slash);
+    if (dir != parent) {
+      parent_is_there = dir.empty() || is_directory(dir);
+      parent = std::move(dir);
+    }
+    if (parent_is_there) out_files[i] = platform::file_identity(out);
+    any_there = any_there || out_files[i].has_value();
+  }
   std::set<platform::FileIdentity> input_files;
-  for (const auto& [in, out] : wanted) {
-    if (const auto id = platform::file_identity(in)) input_files.insert(*id);
+  if (any_there) {
+    for (const auto& [in, out] : wanted) {
+      if (const auto id = platform::file_identity(in)) input_files.insert(*id);
+    }
   }
   std::map<std::string, std::string> taken;  // picture -> its page
   std::error_code cwd_ec;
   const fs::path cwd = fs::current_path(cwd_ec);
-  for (auto& [in, out] : wanted) {
-    const auto out_file = platform::file_identity(out);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    auto& [in, out] = wanted[i];
+    const std::optional<platform::FileIdentity>& out_file = out_files[i];
     if (out_file && input_files.count(*out_file) != 0) {
       list.errors.push_back({in, "its picture " + out + " would overwrite an input"});
       continue;

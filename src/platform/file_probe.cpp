@@ -78,7 +78,8 @@ NameKind name_kind(const std::string& path) {
 bool write_and_rename(const std::string& temporary, const std::string& target,
                       const std::vector<std::uint8_t>& bytes, std::string& error, bool& taken) {
   taken = false;
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     taken = errno == EEXIST;
     error = reason(errno);

@@ -79,8 +79,10 @@ std::uint32_t load3(const std::uint8_t* p) {
   return std::endian::native == std::endian::little ? v & 0xFFFFFFu : v >> 8;
 }
 
-// How many bytes from `a` on equal those from `b` on, up to `max`.
-std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b, std::size_t max) {
+// How many bytes from `a` on equal those from `b` on, up to `max`. Made in
+// place: a call costs more than most repeats take to measure.
+[[gnu::always_inline]] inline std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b,
+                                                      std::size_t max) {
   std::size_t n = 0;
   for (; n + 8 <= max; n += 8) {
     std::uint64_t x, y;

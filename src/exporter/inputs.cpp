@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "exporter/absolute_path.h"
 #include "platform/file_probe.h"
 
 namespace quarmel::exporter {
@@ -132,6 +133,12 @@ bool is_page_text(const std::string& bytes, bool terminal) {
 // 25 lines of 40 cells, each cell with its colour sequence.
 constexpr std::size_t kMaxPageText = 64 * 1024;
 
+// `name` in the directory `dir`, as fs::path's `/` joins a relative name.
+std::string joined(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 bool ends_with_separator(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
@@ -139,14 +146,6 @@ bool ends_with_separator(const std::string& path) {
 bool is_directory(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
-}
-
-// `cwd`: the working directory, asked once for all the pictures (empty
-// when it could not be asked).
-std::string lexical_identity(const fs::path& path, const fs::path& cwd) {
-  std::error_code ec;
-  const fs::path absolute = path.is_absolute() || cwd.empty() ? fs::absolute(path, ec) : cwd / path;
-  return absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -209,11 +208,9 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
       continue;
     }
     for (const auto& rel : walk_directory(input, list.errors)) {
-      const fs::path page = fs::path(input) / rel;
-      const fs::path base = output ? fs::path(*output) / rel : page;
-      wanted.emplace_back(
-          page.string(),
-          (base.parent_path() / picture_name(base.filename().string(), extension)).string());
+      std::string page = joined(input, rel);
+      std::string picture = picture_name(output ? joined(*output, rel) : page, extension);
+      wanted.emplace_back(std::move(page), std::move(picture));
     }
   }
   // An input is never written, whatever name leads to it: every picture
@@ -254,7 +251,7 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
     }
     const std::string key = out_file ? "file " + std::to_string(out_file->device) + ":" +
                                            std::to_string(out_file->inode)
-                                     : lexical_identity(out, cwd);
+                                     : absolute_path(out, cwd);
     if (auto [it, fresh] = taken.emplace(key, in); !fresh) {
       list.errors.push_back({in, "its picture " + out + " is already that of " + it->second});
     } else {

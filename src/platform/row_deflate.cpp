@@ -169,6 +169,17 @@ void huffman_lengths(const std::uint32_t* freq, std::size_t n, int limit, std::u
   }
 }
 
+// Each byte with its bits in the opposite order.
+constexpr std::array<std::uint8_t, 256> kReversedByte = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned r = 0;
+    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
+    table[b] = static_cast<std::uint8_t>(r);
+  }
+  return table;
+}();
+
 // The canonical codes of `lengths`, bit-reversed, as deflate sends them
 // (first bit lowest).
 void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
@@ -183,9 +194,9 @@ void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
   for (int s = 0; s < n; ++s) {
     const int len = lengths[s];
     if (len == 0) continue;
-    int c = next[static_cast<std::size_t>(len)]++, reversed = 0;
-    for (int b = 0; b < len; ++b, c >>= 1) reversed = (reversed << 1) | (c & 1);
-    codes[s] = static_cast<std::uint16_t>(reversed);
+    const auto c = static_cast<unsigned>(next[static_cast<std::size_t>(len)]++);
+    const unsigned reversed = kReversedByte[c & 0xFF] << 8 | kReversedByte[c >> 8];
+    codes[s] = static_cast<std::uint16_t>(reversed >> (16 - len));
   }
 }
 

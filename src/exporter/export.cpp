@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "exporter/absolute_path.h"
 #include "exporter/ansi.h"
 #include "exporter/gif.h"
 #include "exporter/json.h"
@@ -36,18 +37,6 @@ std::string size_text(std::uint64_t bytes) {
   constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
   if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
   return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-}
-
-// `path` from the working directory `cwd` (asked once, not per page),
-// or from the process's own when it was not known.
-std::string absolute_path(const std::string& path, const fs::path& cwd) {
-  fs::path p(path);
-  if (!p.is_absolute()) {
-    std::error_code ec;
-    const fs::path abs = cwd.empty() ? fs::absolute(p, ec) : cwd / p;
-    if (!ec) p = abs;
-  }
-  return p.lexically_normal().string();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "exporter/absolute_path.h"
 #include "platform/file_probe.h"
 
 namespace quarmel::exporter {
@@ -132,6 +133,12 @@ bool is_page_text(const std::string& bytes, bool terminal) {
 // 25 lines of 40 cells, each cell with its colour sequence.
 constexpr std::size_t kMaxPageText = 64 * 1024;
 
+// `name` in the directory `dir`, as fs::path's `/` joins a relative name.
+std::string joined(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 bool ends_with_separator(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
@@ -139,14 +146,6 @@ bool ends_with_separator(const std::string& path) {
 bool is_directory(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
-}
-
-// `cwd`: the working directory, asked once for all the pictures (empty
-// when it could not be asked).
-std::string lexical_identity(const fs::path& path, const fs::path& cwd) {
-  std::error_code ec;
-  const fs::path absolute = path.is_absolute() || cwd.empty() ? fs::absolute(path, ec) : cwd / path;
-  return absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -209,32 +208,50 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
       continue;
     }
     for (const auto& rel : walk_directory(input, list.errors)) {
-      const fs::path page = fs::path(input) / rel;
-      const fs::path base = output ? fs::path(*output) / rel : page;
-      wanted.emplace_back(
-          page.string(),
-          (base.parent_path() / picture_name(base.filename().string(), extension)).string());
+      std::string page = joined(input, rel);
+      std::string picture = picture_name(output ? joined(*output, rel) : page, extension);
+      wanted.emplace_back(std::move(page), std::move(picture));
     }
   }
   // An input is never written, whatever name leads to it: every picture
   // that is already there is looked up by the file it leads to (links
   // followed, as the writer follows them), against the file of every input.
+  // A picture in a directory that is not there yet is no file, and when no
+  // picture is there the inputs need no look at all.
+  std::vector<std::optional<platform::FileIdentity>> out_files(wanted.size());
+  std::optional<std::string> parent;  // the directory looked at last
+  bool parent_is_there = true;
+  bool any_there = false;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const std::string& out = wanted[i].second;
+    const std::size_t slash = out.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string() : out.substr(0, slash);
+    if (dir != parent) {
+      parent_is_there = dir.empty() || is_directory(dir);
+      parent = std::move(dir);
+    }
+    if (parent_is_there) out_files[i] = platform::file_identity(out);
+    any_there = any_there || out_files[i].has_value();
+  }
   std::set<platform::FileIdentity> input_files;
-  for (const auto& [in, out] : wanted) {
-    if (const auto id = platform::file_identity(in)) input_files.insert(*id);
+  if (any_there) {
+    for (const auto& [in, out] : wanted) {
+      if (const auto id = platform::file_identity(in)) input_files.insert(*id);
+    }
   }
   std::map<std::string, std::string> taken;  // picture -> its page
   std::error_code cwd_ec;
   const fs::path cwd = fs::current_path(cwd_ec);
-  for (auto& [in, out] : wanted) {
-    const auto out_file = platform::file_identity(out);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    auto& [in, out] = wanted[i];
+    const std::optional<platform::FileIdentity>& out_file = out_files[i];
     if (out_file && input_files.count(*out_file) != 0) {
       list.errors.push_back({in, "its picture " + out + " would overwrite an input"});
       continue;
     }
     const std::string key = out_file ? "file " + std::to_string(out_file->device) + ":" +
                                            std::to_string(out_file->inode)
-                                     : lexical_identity(out, cwd);
+                                     : absolute_path(out, cwd);
     if (auto [it, fresh] = taken.emplace(key, in); !fresh) {
       list.errors.push_back({in, "its picture " + out + " is already that of " + it->second});
     } else {

@@ -1,8 +1,8 @@
 #include "exporter/output.h"
 
-#include <cerrno>
-#include <fstream>
+#include <algorithm>
 #include <random>
+#include <string_view>
 #include <system_error>
 
 #include "platform/file_probe.h"
@@ -12,11 +12,6 @@ namespace quarmel::exporter {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The C library's words for a failed open or write, when it left any.
-std::string reason(int errnum) {
-  return errnum != 0 ? std::generic_category().message(errnum) : std::string("write failed");
-}
 
 // Every missing directory of `dir`, from the top down: one name longer at
 // each step, so that a path thousands of levels deep costs memory for its
@@ -41,28 +36,44 @@ void make_directories(const fs::path& dir, std::error_code& ec) {
 
 PictureWriter::PictureWriter() : run_(std::random_device{}()) {}
 
-fs::path PictureWriter::temporary_beside(const fs::path& path) {
+std::string PictureWriter::temporary_beside(const std::string& path) {
   // Within the 255 bytes a name may have, so that any picture whose own
   // name fits can be written: a long name is cut in its temporary one.
   constexpr std::size_t kNameMax = 255;
-  const std::string tail = ".tmp" + std::to_string(run_) + "-" + std::to_string(count_++);
-  std::string name = path.filename().string();
-  if (1 + name.size() + tail.size() > kNameMax) name.resize(kNameMax - 1 - tail.size());
-  return path.parent_path() / ("." + name + tail);
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+  std::string tail = ".tmp";
+  tail += std::to_string(run_);
+  tail += '-';
+  tail += std::to_string(count_++);
+  const std::size_t name_size = std::min(path.size() - name_at, kNameMax - 1 - tail.size());
+  std::string temporary;
+  temporary.reserve(name_at + 1 + name_size + tail.size());
+  temporary.append(path, 0, name_at).append(1, '.').append(path, name_at, name_size);
+  return temporary.append(tail);
 }
 
 bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_t>& bytes,
                           bool make_parents, std::string& error) {
-  const fs::path target(path);
-  const fs::path parent = target.parent_path();
-  std::error_code ec;
-  if (make_parents && !parent.empty() && parent != known_directory_) {
-    make_directories(parent, ec);
-    if (ec) {
-      error = "cannot create " + parent.string() + ": " + ec.message();
-      return false;
+  if (make_parents) {
+    // Pictures come in directory order: a directory is made or found once.
+    const std::size_t slash = path.rfind('/');
+    const std::string_view parent(path.data(), slash == std::string::npos ? 0 : slash);
+    if (!parent.empty() && parent != known_directory_) {
+      std::error_code ec;
+      make_directories(fs::path(parent), ec);
+      if (ec) {
+        error = "cannot create " + std::string(parent) + ": " + ec.message();
+        return false;
+      }
+      known_directory_ = parent;
     }
-    known_directory_ = parent;
+  }
+  // One look at the name answers the usual cases: nothing there yet, or a
+  // regular file to replace. A directory is left to the rename, which fails.
+  const platform::NameKind kind = platform::name_kind(path);
+  if (kind != platform::NameKind::link && kind != platform::NameKind::other) {
+    return replace(path, path, bytes, error);
   }
   // What is no regular file (a FIFO, a terminal, /dev/null, a pipe behind
   // /dev/stdout) is written straight into, as a shell's redirection does:
@@ -75,12 +86,12 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
   }
   // A link is followed and never replaced: the picture replaces the file
   // it leads to, or is made where a dangling one points.
-  const std::optional<fs::path> file = followed(target);
+  const std::optional<fs::path> file = followed(fs::path(path));
   if (!file) {
     error = "cannot write " + path + ": its link cannot be followed";
     return false;
   }
-  return replace(*file, path, bytes, error);
+  return replace(file->string(), path, bytes, error);
 }
 
 std::optional<fs::path> PictureWriter::followed(const fs::path& path) {
@@ -102,36 +113,21 @@ std::optional<fs::path> PictureWriter::followed(const fs::path& path) {
   return std::nullopt;
 }
 
-bool PictureWriter::replace(const fs::path& target, const std::string& path,
+bool PictureWriter::replace(const std::string& target, const std::string& path,
                             const std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::error_code ec;
-  const fs::path temporary = temporary_beside(target);
-  {
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + path + ": " + reason(errno);
-      return false;
+  // A temporary name is this writer's own; one taken all the same (left by
+  // another program) is passed over for the next.
+  constexpr int kTries = 4;
+  std::string why;
+  for (int i = 0; i < kTries; ++i) {
+    bool taken = false;
+    if (platform::write_and_rename(temporary_beside(target), target, bytes, why, taken)) {
+      return true;
     }
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      const int saved = errno;
-      fs::remove(temporary, ec);
-      error = "cannot write " + path + ": " + reason(saved);
-      return false;
-    }
+    if (!taken) break;
   }
-  // Renaming over a directory fails, and so the directory is left alone.
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    error = "cannot write " + path + ": " + ec.message();
-    return false;
-  }
-  return true;
+  error = "cannot write " + path + ": " + why;
+  return false;
 }
 
 }  // namespace quarmel::exporter

@@ -33,11 +33,12 @@ class PictureWriter {
   static std::optional<std::filesystem::path> followed(const std::filesystem::path& path);
   // Writes a temporary file beside `target` and renames it over `target`;
   // `path` is the name the messages give.
-  bool replace(const std::filesystem::path& target, const std::string& path,
+  bool replace(const std::string& target, const std::string& path,
                const std::vector<std::uint8_t>& bytes, std::string& error);
-  std::filesystem::path temporary_beside(const std::filesystem::path& path);
+  // A name of this writer's own in the directory of `path`, hidden.
+  std::string temporary_beside(const std::string& path);
 
-  std::filesystem::path known_directory_;
+  std::string known_directory_;
   unsigned run_;  // tells this writer's temporary files from any other's
   unsigned count_ = 0;
 };

@@ -66,6 +66,42 @@ OutputKind output_kind(const std::string& path) {
   return OutputKind::other;
 }
 
+NameKind name_kind(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return NameKind::missing;
+  if (S_ISREG(st.st_mode)) return NameKind::regular;
+  if (S_ISDIR(st.st_mode)) return NameKind::directory;
+  if (S_ISLNK(st.st_mode)) return NameKind::link;
+  return NameKind::other;
+}
+
+bool write_and_rename(const std::string& temporary, const std::string& target,
+                      const std::vector<std::uint8_t>& bytes, std::string& error, bool& taken) {
+  taken = false;
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    taken = errno == EEXIST;
+    error = reason(errno);
+    return false;
+  }
+  errno = 0;
+  bool ok = write_all(fd, bytes);
+  int why = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = errno;
+  }
+  // Renaming over a directory fails, and so the directory is left alone.
+  if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  if (ok) why = errno;
+  ::unlink(temporary.c_str());
+  error = why == EINTR ? std::string("interrupted")
+          : why != 0   ? reason(why)
+                       : std::string("write failed");
+  return false;
+}
+
 bool write_into(const std::string& path, const std::vector<std::uint8_t>& bytes,
                 std::string& error) {
   const int fd = open_existing_for_writing(path);

@@ -30,6 +30,18 @@ std::string file_head(const std::string& path, std::size_t count);
 enum class OutputKind { missing, regular, directory, other };
 OutputKind output_kind(const std::string& path);
 
+// What the last name of `path` is, a link at its end not followed: the
+// writer looks once, and follows a link itself only when there is one.
+enum class NameKind { missing, regular, directory, link, other };
+NameKind name_kind(const std::string& path);
+
+// Writes `bytes` to the new file `temporary` (never an existing one, nor
+// through a link) and renames it to `target`. False, with the reason and
+// whether the temporary name was already taken, when it could not; the
+// temporary file is gone then.
+bool write_and_rename(const std::string& temporary, const std::string& target,
+                      const std::vector<std::uint8_t>& bytes, std::string& error, bool& taken);
+
 // Writes `bytes` into the existing non-regular file `path`: opened for
 // writing only, never created or truncated. An open or a write that a stop
 // signal interrupts fails. False, with the reason, when it could not.

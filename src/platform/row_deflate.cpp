@@ -79,8 +79,10 @@ std::uint32_t load3(const std::uint8_t* p) {
   return std::endian::native == std::endian::little ? v & 0xFFFFFFu : v >> 8;
 }
 
-// How many bytes from `a` on equal those from `b` on, up to `max`.
-std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b, std::size_t max) {
+// How many bytes from `a` on equal those from `b` on, up to `max`. Made in
+// place: a call costs more than most repeats take to measure.
+[[gnu::always_inline]] inline std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b,
+                                                      std::size_t max) {
   std::size_t n = 0;
   for (; n + 8 <= max; n += 8) {
     std::uint64_t x, y;
@@ -104,7 +106,7 @@ std::size_t match_length(const std::uint8_t* a, const std::uint8_t* b, std::size
 // of one bit, so that the code is complete.
 void huffman_lengths(const std::uint32_t* freq, std::size_t n, int limit, std::uint8_t* lengths) {
   std::fill(lengths, lengths + n, std::uint8_t{0});
-  std::array<std::size_t, kLiteralSymbols> symbol{};
+  std::array<std::size_t, kLiteralSymbols> symbol;
   std::size_t used = 0;
   for (std::size_t s = 0; s < n; ++s) {
     if (freq[s] != 0) symbol[used++] = s;
@@ -115,17 +117,27 @@ void huffman_lengths(const std::uint32_t* freq, std::size_t n, int limit, std::u
     lengths[first == 0 ? 1 : 0] = 1;
     return;
   }
-  std::array<std::uint32_t, kLiteralSymbols> count{};
+  // Each used symbol's count, and its place among the used ones in the low
+  // bits, so that one sort of plain numbers orders them by count (a block's
+  // counts are far below 2^23).
+  constexpr int kPlaceBits = 9;
+  static_assert(kLiteralSymbols <= (1 << kPlaceBits));
+  std::array<std::uint32_t, kLiteralSymbols> count;
   for (std::size_t u = 0; u < used; ++u) count[u] = freq[symbol[u]];
-  std::array<std::uint32_t, 2 * kLiteralSymbols> weight{};
-  std::array<std::size_t, 2 * kLiteralSymbols> parent{};
-  std::array<int, 2 * kLiteralSymbols> depth{};
-  std::array<std::size_t, kLiteralSymbols> order{};
+  // Written before they are read, for the nodes in use only: not cleared.
+  std::array<std::uint32_t, 2 * kLiteralSymbols> weight;
+  std::array<std::size_t, 2 * kLiteralSymbols> parent;
+  std::array<int, 2 * kLiteralSymbols> depth;
+  std::array<std::uint32_t, kLiteralSymbols> order;
   for (;;) {
-    for (std::size_t u = 0; u < used; ++u) order[u] = u;
-    std::sort(order.begin(), order.begin() + static_cast<long>(used),
-              [&](std::size_t a, std::size_t b) { return count[a] < count[b]; });
-    for (std::size_t u = 0; u < used; ++u) weight[u] = count[order[u]];
+    for (std::size_t u = 0; u < used; ++u) {
+      order[u] = count[u] << kPlaceBits | static_cast<std::uint32_t>(u);
+    }
+    std::sort(order.begin(), order.begin() + static_cast<long>(used));
+    for (std::size_t u = 0; u < used; ++u) {
+      order[u] &= (1u << kPlaceBits) - 1;
+      weight[u] = count[order[u]];
+    }
     // Leaves in [0, used) by weight; inner nodes made in [used, next) in
     // the order of their weights, so the two rarest are always at a front.
     std::size_t leaf = 0, inner = used, next = used;
@@ -157,6 +169,17 @@ void huffman_lengths(const std::uint32_t* freq, std::size_t n, int limit, std::u
   }
 }
 
+// Each byte with its bits in the opposite order.
+constexpr std::array<std::uint8_t, 256> kReversedByte = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned r = 0;
+    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
+    table[b] = static_cast<std::uint8_t>(r);
+  }
+  return table;
+}();
+
 // The canonical codes of `lengths`, bit-reversed, as deflate sends them
 // (first bit lowest).
 void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
@@ -171,29 +194,36 @@ void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
   for (int s = 0; s < n; ++s) {
     const int len = lengths[s];
     if (len == 0) continue;
-    int c = next[static_cast<std::size_t>(len)]++, reversed = 0;
-    for (int b = 0; b < len; ++b, c >>= 1) reversed = (reversed << 1) | (c & 1);
-    codes[s] = static_cast<std::uint16_t>(reversed);
+    const auto c = static_cast<unsigned>(next[static_cast<std::size_t>(len)]++);
+    const unsigned reversed = kReversedByte[c & 0xFF] << 8 | kReversedByte[c >> 8];
+    codes[s] = static_cast<std::uint16_t>(reversed >> (16 - len));
   }
 }
 
 // Bits out, first bit lowest, through a 64-bit accumulator, into a buffer
-// large enough for the worst case.
+// large enough for the worst case and eight bytes more: after each write
+// the whole bytes go out at once, eight stored and as many kept as were
+// whole, so that no write waits on a test of how full the accumulator is.
 class BitWriter {
  public:
   explicit BitWriter(std::uint8_t* out) : out_(out) {}
-  void put(std::uint32_t bits, int n) {
-    acc_ |= static_cast<std::uint64_t>(bits) << count_;
+  // Up to 57 bits at once.
+  void put(std::uint64_t bits, int n) {
+    acc_ |= bits << count_;
     count_ += n;
-    if (count_ >= 32) {
-      for (int i = 0; i < 4; ++i) *out_++ = static_cast<std::uint8_t>(acc_ >> (8 * i));
-      acc_ >>= 32;
-      count_ -= 32;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out_, &acc_, 8);
+    } else {
+      for (int i = 0; i < 8; ++i) out_[i] = static_cast<std::uint8_t>(acc_ >> (8 * i));
     }
+    out_ += count_ >> 3;
+    acc_ = (count_ & ~7) == 64 ? 0 : acc_ >> (count_ & ~7);
+    count_ &= 7;
   }
   // Out to the last whole byte.
   void finish() {
-    for (; count_ > 0; count_ -= 8, acc_ >>= 8) *out_++ = static_cast<std::uint8_t>(acc_);
+    if (count_ > 0) *out_++ = static_cast<std::uint8_t>(acc_);
+    acc_ = 0;
     count_ = 0;
   }
   // Moves the whole bytes written so far from `start` on to the end of
@@ -216,7 +246,16 @@ struct LengthRun {
   std::uint8_t symbol, extra;
 };
 
-void run_length_code(const std::uint8_t* lengths, int n, std::vector<LengthRun>& runs) {
+// At most one entry a length: room for all of them, on the stack.
+struct LengthRuns {
+  std::array<LengthRun, kLiteralSymbols + kDistanceSymbols> at;
+  std::size_t count = 0;
+  void push_back(LengthRun r) { at[count++] = r; }
+  const LengthRun* begin() const { return at.data(); }
+  const LengthRun* end() const { return at.data() + count; }
+};
+
+void run_length_code(const std::uint8_t* lengths, int n, LengthRuns& runs) {
   for (int i = 0; i < n;) {
     const std::uint8_t v = lengths[i];
     int run = 1;
@@ -345,8 +384,7 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
   std::array<std::uint8_t, kLiteralSymbols + kDistanceSymbols> lengths{};
   std::copy_n(literals.length.begin(), hlit, lengths.begin());
   std::copy_n(distances.length.begin(), hdist, lengths.begin() + hlit);
-  std::vector<LengthRun> runs;
-  runs.reserve(lengths.size());
+  LengthRuns runs;
   run_length_code(lengths.data(), hlit + hdist, runs);
   std::array<std::uint32_t, kLengthSymbols> freq{};
   for (const LengthRun& r : runs) ++freq[r.symbol];
@@ -398,17 +436,20 @@ void write_block(const std::uint8_t* data, std::size_t begin, std::size_t end, b
       literals.put(bits, t.value);
       continue;
     }
-    // Each code with its extra bits in one write.
+    // The length and the distance, each code with its extra bits, in one
+    // write of at most 48 bits.
     const std::size_t ls = kLengthSlot[t.length];
     const Code& lc = kLengthCodes[ls];
-    bits.put(literals.bits[257 + ls] | static_cast<std::uint32_t>(t.length - lc.base)
-                                           << literals.length[257 + ls],
-             literals.length[257 + ls] + lc.extra);
+    const int lbits = literals.length[257 + ls];
+    std::uint64_t word = literals.bits[257 + ls] |
+                         static_cast<std::uint64_t>(t.length - lc.base) << lbits;
+    int n = lbits + lc.extra;
     const auto slot = static_cast<std::size_t>(distance_slot(t.value));
     const Code& dc = kDistanceCodes[slot];
-    bits.put(distances.bits[slot] | static_cast<std::uint32_t>(t.value - dc.base)
-                                       << distances.length[slot],
-             distances.length[slot] + dc.extra);
+    word |= static_cast<std::uint64_t>(distances.bits[slot]) << n;
+    n += distances.length[slot];
+    word |= static_cast<std::uint64_t>(t.value - dc.base) << n;
+    bits.put(word, n + dc.extra);
   }
   literals.put(bits, kEndOfBlock);
 }
@@ -428,7 +469,8 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
   out.push_back(0x01);  // fastest, and the header's check
   // Blocks of a bounded size, so that the tokens and the bits of one block
   // are all that is held, however large the picture: at most 15 bits a
-  // literal, 48 a repeat of three bytes or more, and the codes' own lengths.
+  // literal, 48 a repeat of three bytes or more, and the codes' own lengths
+  // (the 1 KB to spare also takes the writer's stores of eight bytes).
   tokens_.reserve(kBlockBytes);
   bits_.resize(2 * kBlockBytes + 1024);
   BitWriter bits(bits_.data());

@@ -75,8 +75,16 @@ std::uint8_t Page::zone_at(int column, int row) const {
   for (int x = column; x >= 1; --x) {
     const std::uint8_t z = zone.get(x, row);
     if (z != 0) return z;
+    // A cell nothing was drawn in since the clear ends the zone: past it
+    // the row is black and not underlined again, as at its start.
+    if (fond.get(x, row) == kNoColour) return 0;
   }
   return 0;
+}
+
+std::uint8_t Page::zone_shown(int column, int row) const {
+  const std::uint8_t z = zone.get(column, row);
+  return z != 0 ? z : zone_at(column - 1, row);
 }
 
 }  // namespace quarmel::page

@@ -66,7 +66,7 @@ void Renderer::dessinecar(int car) {
   // or, in inverse video, as the colour of the dots. The upper half of a
   // double-height glyph stands in the zone of the row above.
   const int own = p.fondaffiche;
-  const int above = coefy_ == 2 ? page::zone_fond(p.zone_at(cx, cy - 1)) : own;
+  const int above = coefy_ == 2 ? page::zone_fond(p.zone_shown(cx, cy - 1)) : own;
   const Colours bottom = colours(own);
   const Colours top = colours(above);
 

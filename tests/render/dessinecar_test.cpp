@@ -56,6 +56,7 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
   page.coulfon = kBackground;
   page.fondaffiche = kZone;
   page.zone.set(kColumn - 2, kRow - 1, page::zone_of(kAbove, 0));
+  page.fond.set(kColumn - 1, kRow - 1, kAbove);  // drawn in that zone, so it reaches on
   page.acc = 0;
   page.drcs.set(kColumn + 1, kRow, 0x55);
   page.drcs.set(kColumn, kRow - 1, 0x55);

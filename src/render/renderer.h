@@ -82,9 +82,6 @@ class Renderer {
   platform::Graphics& graphics() { return gfx_; }
 
  private:
-  // Plots one glyph dot with the size doubling of the glyph being drawn.
-  void point(int x, int y, int colour);
-
   // The colours of set and clear dots of a glyph.
   struct Colours {
     int car, fon;
@@ -99,6 +96,8 @@ class Renderer {
   // The same, by rows of 8 pixels, for a double size without an accent
   // under it.
   void draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
+  // The dots pixel row j of the glyph being drawn shows, at its height.
+  unsigned dots_of_row(const std::uint8_t* rows, int j) const;
   void underline(int cx, int cy, int x, int y, int clcar);
 
   // Parts of placecar.

@@ -26,6 +26,7 @@ void Page::varinit() {
   coulfon = 0;
   souligne = 0;
   fondaffiche = 0;
+  clignote = 0;
 }
 
 void Page::testposcur() {

@@ -97,6 +97,7 @@ struct Page {
   std::int8_t premtel = 0x21;   // code the next download step stores
   std::int8_t attente = 0;      // a background or underline change waits for a delimiter
   std::int8_t defilement = 0;   // 1 = rows 1..24 scroll instead of wrapping
+  std::int8_t clignote = 0;     // 1 = the characters that follow blink
 
   // Resets every cell of the arrays (not the screen, not the registers).
   void efface_ecran();

@@ -75,13 +75,17 @@ void Renderer::dessinecar(int car) {
   // double-height glyph stands in the zone of the row above.
   const int own = p.fondaffiche;
   const int above = coefy_ == 2 ? page::zone_fond(p.zone_shown(cx, cy - 1)) : own;
-  const Colours bottom = colours(own);
-  const Colours top = colours(above);
+  Colours bottom = colours(own);
+  Colours top = colours(above);
 
   const bool visible = on_page(cx, cy);
   if (visible) record_cell(cx, cy, car, ind, bottom, top);
   if (coefy_ == 2) y -= kCellHeight;  // a double-height glyph rises into the row above
   if (p.mode == 2) ind = g2_step(car);
+  if (hidden()) {
+    bottom.car = bottom.fon;
+    top.car = top.fon;
+  }
 
   if (visible) {
     draw_dots(matrice_.glyph(ind), x, y, top, bottom);

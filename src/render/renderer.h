@@ -77,6 +77,11 @@ class Renderer {
   // but acc, which the glyph drawn clears as every glyph of G0 or G1 does.
   void redraw(int column, int row);
 
+  // The phase blinking characters are drawn in: visible (the default), or
+  // hidden, where their dots and blocks take their background's colour.
+  // The page model records them as in the visible phase.
+  void set_blink_hidden(bool hidden) { blink_hidden_ = hidden; }
+
   page::Page& page() { return page_; }
   Matrice& matrice() { return matrice_; }
   platform::Graphics& graphics() { return gfx_; }
@@ -111,6 +116,8 @@ class Renderer {
   Matrice& matrice_;
   platform::Graphics& gfx_;
   int coefx_ = 1, coefy_ = 1;  // dot steps of the glyph being drawn
+  bool blink_hidden_ = false;
+  bool hidden() const { return blink_hidden_ && page_.clignote == 1; }
 };
 
 }  // namespace quarmel::render

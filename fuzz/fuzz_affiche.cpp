@@ -119,7 +119,8 @@ void check_model(const page::Page& p) {
   check(p.fondaffiche >= 0 && p.fondaffiche <= 15);
   check(p.mode >= 0 && p.mode <= 2);
   for (std::int8_t flag : {p.soulaffiche, p.invers, p.souligne, p.largeur, p.hauteur,
-                           p.queljeu0, p.queljeu1, p.acc, p.attente, p.defilement}) {
+                           p.queljeu0, p.queljeu1, p.acc, p.attente, p.defilement,
+                           p.clignote}) {
     check(flag == 0 || flag == 1);
   }
   check(p.jeudrcs == 1 || p.jeudrcs == 2);

@@ -48,6 +48,7 @@ PageExporter::PageExporter(const Settings& settings)
   // As the viewer starts: registers, screen, page model.
   shell::start_viewer(*sys_);
   if (settings_.grey) shell::noiretblanc(*sys_);
+  sys_->renderer.set_blink_hidden(settings_.blink_hidden);
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
   std::error_code ec;

@@ -74,7 +74,8 @@ void append_registers(std::string& out, const page::Page& p) {
                                                            {"jeudrcs", p.jeudrcs},
                                                            {"premtel", p.premtel},
                                                            {"attente", p.attente},
-                                                           {"defilement", p.defilement}};
+                                                           {"defilement", p.defilement},
+                                                           {"clignote", p.clignote}};
   out += "  \"registers\": {";
   bool first = true;
   for (const auto& [name, value] : registers) {

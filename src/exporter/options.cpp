@@ -39,7 +39,8 @@ std::pair<std::string, std::optional<std::string>> split_long(const std::string&
 bool takes_value(const std::string& name) {
   return name == "-o" || name == "--output" || name == "-j" || name == "--jobs" ||
          name == "--area" || name == "--scale" || name == "--format" || name == "--max-size" ||
-         name == "--thumbnail" || name == "--icon" || name == "--speed" || name == "--fps";
+         name == "--thumbnail" || name == "--icon" || name == "--speed" || name == "--fps" ||
+         name == "--blink";
 }
 
 // Applies one option that takes a value; an error message, or empty.
@@ -85,6 +86,11 @@ std::string apply_value(Options& o, const std::string& name, const std::string& 
       return "--fps needs a whole number of frames a second from 1 to 50, not '" + value + "'";
     }
     o.animation.fps = *n;
+  } else if (name == "--blink") {
+    if (value != "visible" && value != "hidden") {
+      return "--blink is 'visible' or 'hidden', not '" + value + "'";
+    }
+    o.blink_hidden = value == "hidden";
   } else if (name == "--area") {
     if (value == "page") {
       o.area = Area::page;
@@ -220,6 +226,8 @@ std::string help_text() {
          "  --area screen    the whole 640 x 480 screen with the frame and path\n"
          "  --scale N        enlarge by N whole pixels, 1 to 8 (default 1)\n"
          "  --grey           the grey-scale palette\n"
+         "  --blink hidden   blinking characters in their hidden phase; 'visible',\n"
+         "                   the default, shows them\n"
          "  --format json    write the page model after the page as NAME.json\n"
          "  --format text    write what each cell shows as UTF-8 text, NAME.txt\n"
          "  --format ansi    the same text in colour for a terminal, NAME.ans\n"

@@ -20,6 +20,7 @@ struct Settings {
   Format format = Format::png;
   int scale = 1;           // whole pixels, 1..8
   bool grey = false;       // the grey-scale palette
+  bool blink_hidden = false;  // --blink hidden: blinking characters in their hidden phase
   bool continued = false;  // --continue: one system for all files, in order, never reset
   std::uint64_t max_size = 0;  // the most bytes a page may have; 0: any
   int thumbnail = 0;  // --thumbnail / --icon SIZE: fit the page area in SIZE pixels, in RGB

@@ -26,6 +26,7 @@ void Page::varinit() {
   coulfon = 0;
   souligne = 0;
   fondaffiche = 0;
+  clignote = 0;
 }
 
 void Page::testposcur() {
@@ -75,8 +76,16 @@ std::uint8_t Page::zone_at(int column, int row) const {
   for (int x = column; x >= 1; --x) {
     const std::uint8_t z = zone.get(x, row);
     if (z != 0) return z;
+    // A cell nothing was drawn in since the clear ends the zone: past it
+    // the row is black and not underlined again, as at its start.
+    if (fond.get(x, row) == kNoColour) return 0;
   }
   return 0;
+}
+
+std::uint8_t Page::zone_shown(int column, int row) const {
+  const std::uint8_t z = zone.get(column, row);
+  return z != 0 ? z : zone_at(column - 1, row);
 }
 
 }  // namespace quarmel::page

@@ -97,6 +97,7 @@ struct Page {
   std::int8_t premtel = 0x21;   // code the next download step stores
   std::int8_t attente = 0;      // a background or underline change waits for a delimiter
   std::int8_t defilement = 0;   // 1 = rows 1..24 scroll instead of wrapping
+  std::int8_t clignote = 0;     // 1 = the characters that follow blink
 
   // Resets every cell of the arrays (not the screen, not the registers).
   void efface_ecran();
@@ -116,8 +117,13 @@ struct Page {
   void captefon();
   // The zone cell (column, row) shows: that of the nearest delimiter at or
   // left of it on its row, as kDelimiter | underline << 4 | background;
-  // a row starts black and not underlined (0).
+  // a row starts black and not underlined (0), and so does the part of it
+  // past a cell with nothing recorded (fond 127) since the clear.
   std::uint8_t zone_at(int column, int row) const;
+  // The zone a glyph being drawn in cell (column, row) shows: the cell's
+  // own when it is a delimiter, else the zone to its left (the cell itself
+  // may have nothing recorded yet).
+  std::uint8_t zone_shown(int column, int row) const;
 
   bool operator==(const Page&) const = default;
 };

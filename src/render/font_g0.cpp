@@ -8,8 +8,8 @@
 //   the comma, the semicolon and the dollar sign, on row 8;
 // - the graphic characters / \ ^ _ ` { | } ~ and the block reach the cell's
 //   edges so that they join from cell to cell.
-// Zero is slashed to tell it from O; one has a flag and a foot, I two bars,
-// l a curled foot.
+// Zero is slashed to tell it from O; one has a flag and, as on the
+// terminal, no foot; I two bars, l a curled foot.
 
 #include "render/font_g0.h"
 
@@ -213,7 +213,7 @@ constexpr std::array<GlyphArt, kG0Count> kG0 = {{
                 "...#....",
                 "...#....",
                 "...#....",
-                ".#####..",
+                "...#....",
                 "........",
                 "........"})},
     // digit two

@@ -136,6 +136,7 @@ void Renderer::mosaic(int car) {
 void Renderer::draw_mosaic(int x, int y, int pattern, int background) {
   const page::Page& p = page_;
   const int blocks = p.invers == 1 ? p.coulfon : p.coulcar;
+  const int shown = hidden() ? background : blocks;
   const bool separated = p.souligne == 1;
   std::uint8_t bands[3];
   for (int band = 0; band < 3; ++band) {
@@ -144,7 +145,7 @@ void Renderer::draw_mosaic(int x, int y, int pattern, int background) {
   }
   for (int row = 0; row < kMosaicRows; ++row) {
     const bool gap = separated && is_band_bottom(row);
-    gfx_.putrow8(x, y + row, gap ? 0 : bands[kBand[row]], blocks, background);
+    gfx_.putrow8(x, y + row, gap ? 0 : bands[kBand[row]], shown, background);
   }
   // A mosaic leaves the fill colour at its blocks' colour and, separated,
   // the drawing colour at its background, whatever draws its pixels.

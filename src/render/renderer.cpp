@@ -35,6 +35,14 @@ constexpr std::array<std::uint8_t, 16> kDoubled = [] {
   return t;
 }();
 
+// The dot row each of the 20 pixel rows of a double-height glyph shows, -1
+// for none: every dot row on two pixel rows, one pixel row lower than a
+// plain doubling, so that the top pixel row is blank and dot row 9 keeps
+// one pixel row at the bottom of the cursor row. A line on dot row 4 (0x60)
+// thus shows in both halves, and dot row 5 (the hyphen) in the lower one.
+constexpr int kDoubleHeightRow[2 * kGlyphRows] = {-1, 0, 0, 1, 1, 2, 2, 3, 3, 4,
+                                                  4,  5, 5, 6, 6, 7, 7, 8, 8, 9};
+
 // The mark a glyph drawn now lands on: a glyph drawn without its background
 // over a cell still showing a diacritical mark shows the two together.
 std::uint8_t accent_under(const page::Page& p, int cx, int cy) {
@@ -66,14 +74,18 @@ void Renderer::dessinecar(int car) {
   // or, in inverse video, as the colour of the dots. The upper half of a
   // double-height glyph stands in the zone of the row above.
   const int own = p.fondaffiche;
-  const int above = coefy_ == 2 ? page::zone_fond(p.zone_at(cx, cy - 1)) : own;
-  const Colours bottom = colours(own);
-  const Colours top = colours(above);
+  const int above = coefy_ == 2 ? page::zone_fond(p.zone_shown(cx, cy - 1)) : own;
+  Colours bottom = colours(own);
+  Colours top = colours(above);
 
   const bool visible = on_page(cx, cy);
   if (visible) record_cell(cx, cy, car, ind, bottom, top);
   if (coefy_ == 2) y -= kCellHeight;  // a double-height glyph rises into the row above
   if (p.mode == 2) ind = g2_step(car);
+  if (hidden()) {
+    bottom.car = bottom.fon;
+    top.car = top.fon;
+  }
 
   if (visible) {
     draw_dots(matrice_.glyph(ind), x, y, top, bottom);
@@ -150,35 +162,37 @@ void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Co
     draw_rows(rows, x, y, top, bottom);
     return;
   }
-  for (int k = 0; k < kGlyphRows; ++k) {
-    const unsigned r = rows[k];
-    const int py = y + k * coefy_;
-    // Dot rows 0..4 of a double-height glyph fall in the row above.
-    const Colours c = (coefy_ == 2 && k < kGlyphRows / 2) ? top : bottom;
+  // Over a diacritical mark only the set dots are drawn.
+  for (int j = 0; j < kGlyphRows * coefy_; ++j) {
+    const unsigned r = dots_of_row(rows, j);
+    const Colours c = (coefy_ == 2 && j < kCellHeight) ? top : bottom;
     for (int bit = 0; bit < 8; ++bit) {
+      if (((r >> bit) & 1) == 0) continue;
       const int px = x + (7 - bit) * coefx_;
-      if ((r >> bit) & 1) {
-        point(px, py, c.car);
-      } else if (!over_accent) {
-        point(px, py, c.fon);
-      }
+      gfx_.putpixel(px, y + j, c.car);
+      if (coefx_ == 2) gfx_.putpixel(px + 1, y + j, c.car);
     }
   }
 }
 
+unsigned Renderer::dots_of_row(const std::uint8_t* rows, int j) const {
+  if (coefy_ == 1) return rows[j];
+  const int k = kDoubleHeightRow[j];
+  return k < 0 ? 0u : rows[k];
+}
+
 void Renderer::draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
-  for (int k = 0; k < kGlyphRows; ++k) {
-    const Colours c = (coefy_ == 2 && k < kGlyphRows / 2) ? top : bottom;
-    const unsigned r = rows[k];
-    for (int dy = 0; dy < coefy_; ++dy) {
-      const int py = y + k * coefy_ + dy;
-      if (coefx_ == 1) {
-        gfx_.putrow8(x, py, static_cast<std::uint8_t>(r), c.car, c.fon);
-      } else {
-        // Each dot two pixels wide: the left and right halves of the row.
-        gfx_.putrow8(x, py, kDoubled[r >> 4], c.car, c.fon);
-        gfx_.putrow8(x + 8, py, kDoubled[r & 15], c.car, c.fon);
-      }
+  for (int j = 0; j < kGlyphRows * coefy_; ++j) {
+    // The upper half of a double-height glyph lies in the row above.
+    const Colours c = (coefy_ == 2 && j < kCellHeight) ? top : bottom;
+    const unsigned r = dots_of_row(rows, j);
+    const int py = y + j;
+    if (coefx_ == 1) {
+      gfx_.putrow8(x, py, static_cast<std::uint8_t>(r), c.car, c.fon);
+    } else {
+      // Each dot two pixels wide: the left and right halves of the row.
+      gfx_.putrow8(x, py, kDoubled[r >> 4], c.car, c.fon);
+      gfx_.putrow8(x + 8, py, kDoubled[r & 15], c.car, c.fon);
     }
   }
 }
@@ -194,13 +208,6 @@ void Renderer::underline(int cx, int cy, int x, int y, int clcar) {
   gfx_.setcolor(clcar);
   gfx_.line(x, bottom, x + kCellWidth * coefx_ - 1, bottom);
   p.soul.set(cx, cy, 1);
-}
-
-void Renderer::point(int x, int y, int colour) {
-  gfx_.putpixel(x, y, colour);
-  if (coefy_ == 2) gfx_.putpixel(x, y + 1, colour);
-  if (coefx_ == 2) gfx_.putpixel(x + 1, y, colour);
-  if (coefx_ == 2 && coefy_ == 2) gfx_.putpixel(x + 1, y + 1, colour);
 }
 
 }  // namespace quarmel::render

@@ -77,14 +77,16 @@ class Renderer {
   // but acc, which the glyph drawn clears as every glyph of G0 or G1 does.
   void redraw(int column, int row);
 
+  // The phase blinking characters are drawn in: visible (the default), or
+  // hidden, where their dots and blocks take their background's colour.
+  // The page model records them as in the visible phase.
+  void set_blink_hidden(bool hidden) { blink_hidden_ = hidden; }
+
   page::Page& page() { return page_; }
   Matrice& matrice() { return matrice_; }
   platform::Graphics& graphics() { return gfx_; }
 
  private:
-  // Plots one glyph dot with the size doubling of the glyph being drawn.
-  void point(int x, int y, int colour);
-
   // The colours of set and clear dots of a glyph.
   struct Colours {
     int car, fon;
@@ -99,6 +101,8 @@ class Renderer {
   // The same, by rows of 8 pixels, for a double size without an accent
   // under it.
   void draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
+  // The dots pixel row j of the glyph being drawn shows, at its height.
+  unsigned dots_of_row(const std::uint8_t* rows, int j) const;
   void underline(int cx, int cy, int x, int y, int clcar);
 
   // Parts of placecar.
@@ -112,6 +116,8 @@ class Renderer {
   Matrice& matrice_;
   platform::Graphics& gfx_;
   int coefx_ = 1, coefy_ = 1;  // dot steps of the glyph being drawn
+  bool blink_hidden_ = false;
+  bool hidden() const { return blink_hidden_ && page_.clignote == 1; }
 };
 
 }  // namespace quarmel::render

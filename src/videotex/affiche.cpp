@@ -44,6 +44,14 @@ void Decoder::control(std::int8_t code) {
       p.captefon();
       break;
     case 0x0A:  // LF
+      if (p.curY == 0) {
+        // Leaving the status row: the page starts again at its first
+        // column, whatever column the status row had reached.
+        p.curX = 1;
+        p.curY = 1;
+        p.captefon();
+        break;
+      }
       if (p.defilement == 1 && p.curY == 24) {
         renderer_.scroll(1);
         break;

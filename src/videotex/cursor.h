@@ -26,6 +26,7 @@ inline void reset_attributes(page::Page& p) {
   p.souligne = 0;
   p.attente = 0;
   p.invers = 0;
+  p.clignote = 0;
   p.mode = 0;
 }
 

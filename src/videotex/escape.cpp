@@ -82,6 +82,12 @@ void Decoder::escape() {
       p.souligne = 1;
       p.attente = 1;
       break;
+    case 0x48:  // blinking
+      p.clignote = 1;
+      break;
+    case 0x49:  // steady
+      p.clignote = 0;
+      break;
     case 0x5C:
       p.invers = 0;
       break;

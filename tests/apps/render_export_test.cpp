@@ -185,6 +185,19 @@ class JsonReader {
   std::size_t i_ = 0;
 };
 
+TEST(RenderExport, BlinkingShowsInTheVisiblePhaseUnlessAskedForTheHiddenOne) {
+  // White blinking text on a blue zone, then steady text.
+  const std::string blinking = "\x0c\x1b\x54 \x1b\x48" "BLINK";
+  const std::string steady = "\x0c\x1b\x54 STEADY";
+  Settings hide;
+  hide.blink_hidden = true;
+  PageExporter visible(Settings{}), hidden(hide);
+  EXPECT_TRUE(any_colour(pixels_after(visible, blinking), 15));
+  EXPECT_FALSE(any_colour(pixels_after(hidden, blinking), 15));
+  EXPECT_TRUE(any_colour(pixels_after(hidden, blinking), 1)) << "the background still shows";
+  EXPECT_EQ(pixels_after(hidden, steady), pixels_after(visible, steady));
+}
+
 TEST(RenderExport, PageModelJsonHasEveryRegisterArrayAndBothBanks) {
   Settings s;
   s.format = Format::json;
@@ -204,7 +217,7 @@ TEST(RenderExport, PageModelJsonHasEveryRegisterArrayAndBothBanks) {
                            "curX", "curY", "coulcar", "coulfon", "fondaffiche", "soulaffiche",
                            "invers", "souligne", "largeur", "hauteur", "mode", "queljeu0",
                            "queljeu1", "acc", "derncar", "jeudrcs", "premtel", "attente",
-                           "defilement"}));
+                           "defilement", "clignote"}));
   EXPECT_EQ(regs.at("curX").value, 6);
   EXPECT_EQ(regs.at("curY").value, 3);
   EXPECT_EQ(regs.at("coulcar").value, 4);

@@ -18,6 +18,7 @@ TEST(RenderOptions, DefaultsForJustInputs) {
   EXPECT_EQ(o.format, Format::png);
   EXPECT_EQ(o.scale, 1);
   EXPECT_FALSE(o.grey);
+  EXPECT_FALSE(o.blink_hidden);
   EXPECT_FALSE(o.continued);
   EXPECT_FALSE(o.quiet);
   EXPECT_EQ(o.jobs, 0);
@@ -46,6 +47,18 @@ TEST(RenderOptions, EveryOptionInBothSpellings) {
   }
 }
 
+TEST(RenderOptions, BlinkPhase) {
+  for (const auto& [args, hidden] : std::vector<std::pair<std::vector<std::string>, bool>>{
+           {{"--blink", "hidden", "p"}, true},
+           {{"--blink=hidden", "p"}, true},
+           {{"--blink", "visible", "p"}, false},
+           {{"--blink=hidden", "--blink=visible", "p"}, false}}) {
+    const auto r = parse_command_line(args);
+    ASSERT_EQ(r.action, Action::run) << r.error;
+    EXPECT_EQ(r.options.blink_hidden, hidden) << args[0];
+  }
+}
+
 TEST(RenderOptions, DoubleDashEndsTheOptions) {
   const auto r = parse_command_line({"--", "-o", "--grey"});
   ASSERT_EQ(r.action, Action::run);
@@ -70,6 +83,8 @@ TEST(RenderOptions, BadUsageIsRefusedWithAReason) {
       {{"-j", "0", "p"}, "-j"},
       {{"-j", "many", "p"}, "-j"},
       {{"--area", "window", "p"}, "--area"},
+      {{"--blink", "off", "p"}, "--blink"},
+      {{"--blink"}, "needs a value"},
       {{"--format", "gif", "p"}, "--format"},
       {{"-o", "", "p"}, "-o"},
       {{"--frobnicate", "p"}, "unknown option"},

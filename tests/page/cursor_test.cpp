@@ -65,6 +65,7 @@ struct ZoneCase {
   int x, y;
   std::vector<Delimiter> delimiters;  // on row y, or on row 6 when y != 6
   int want_fondaffiche, want_soulaffiche;
+  std::vector<int> blank = {};  // columns of row y with nothing recorded
 };
 
 class Captefon : public ::testing::TestWithParam<ZoneCase> {};
@@ -89,6 +90,7 @@ TEST_P(Captefon, TakesTheZoneTheCursorIsIn) {
       p.soul.set(x, c.y, 1);
     }
     for (const Delimiter& d : c.delimiters) p.zone.set(d.column, 6, zone_of(d.fond, d.soul));
+    for (const int x : c.blank) p.fond.set(x, c.y, kNoColour);
     p.captefon();
     EXPECT_EQ(p.coulfon, 4) << c.what << ": the background register stays";
     EXPECT_EQ(p.fondaffiche, c.want_fondaffiche) << c.what << ", mode " << mode;
@@ -109,17 +111,35 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"column 2 sees a delimiter in column 1", 2, 6, {{1, 3, 1}}, 3, 1},
         ZoneCase{"another row's zones do not count", 10, 7, {{5, 1, 1}}, 0, 0},
         ZoneCase{"black is a zone too", 10, 6, {{3, 2, 0}, {6, 0, 1}}, 0, 1},
-        ZoneCase{"the last column", 40, 6, {{39, 15, 0}}, 15, 0}));
+        ZoneCase{"the last column", 40, 6, {{39, 15, 0}}, 15, 0},
+        ZoneCase{"a cell with nothing recorded ends the zone", 10, 6, {{5, 1, 1}}, 0, 0, {7}},
+        ZoneCase{"and so does the cell left of the cursor", 10, 6, {{5, 1, 1}}, 0, 0, {9}},
+        ZoneCase{"one left of the delimiter does not", 10, 6, {{5, 1, 1}}, 1, 1, {3}},
+        ZoneCase{"nor does the cursor cell", 10, 6, {{5, 1, 1}}, 1, 1, {10}},
+        ZoneCase{"a delimiter past it opens a zone again", 10, 6, {{5, 1, 1}, {8, 2, 0}}, 2, 0,
+                 {6}}));
 
 TEST(Zones, ZoneAtIncludesTheCellItselfAndEffaceEcranClearsThem) {
   Page p;
   p.efface_ecran();
+  for (int x = 1; x <= 40; ++x) p.fond.set(x, 0, 0);  // drawn, black
   p.zone.set(4, 0, zone_of(5, 1));
   EXPECT_EQ(p.zone_at(3, 0), 0);
   EXPECT_EQ(p.zone_at(4, 0), zone_of(5, 1));
   EXPECT_EQ(p.zone_at(40, 0), zone_of(5, 1));
   p.efface_ecran();
   EXPECT_EQ(p.zone_at(40, 0), 0);
+}
+
+TEST(Zones, ZoneShownByAGlyphBeingDrawn) {
+  Page p;
+  p.efface_ecran();
+  p.zone.set(4, 0, zone_of(5, 1));
+  EXPECT_EQ(p.zone_shown(4, 0), zone_of(5, 1)) << "a delimiter shows its own zone";
+  EXPECT_EQ(p.zone_shown(5, 0), zone_of(5, 1)) << "the cell beside it, nothing recorded yet";
+  EXPECT_EQ(p.zone_shown(6, 0), 0) << "past a cell with nothing recorded";
+  p.fond.set(5, 0, 5);
+  EXPECT_EQ(p.zone_shown(6, 0), zone_of(5, 1)) << "once that cell is drawn";
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
   page.coulfon = kBackground;
   page.fondaffiche = kZone;
   page.zone.set(kColumn - 2, kRow - 1, page::zone_of(kAbove, 0));
+  page.fond.set(kColumn - 1, kRow - 1, kAbove);  // drawn in that zone, so it reaches on
   page.acc = 0;
   page.drcs.set(kColumn + 1, kRow, 0x55);
   page.drcs.set(kColumn, kRow - 1, 0x55);
@@ -107,9 +108,12 @@ TEST_P(GlyphCase, DrawsItsCellsAndRecordsThem) {
     for (int x = cell_x(kColumn - 1); x < cell_x(kColumn + 3); ++x) {
       int expected = kUntouched;
       if (x >= left && x < left + 8 * sx && y >= top && y < top + 10 * sy) {
-        const int c = (x - left) / sx, k = (y - top) / sy;
+        // A double-height glyph lies one pixel row lower than a plain
+        // doubling: its top pixel row is blank, dot row 9 gets one pixel row.
+        const int c = (x - left) / sx, j = y - top;
+        const int dots = !tall ? rows[j] : j == 0 ? 0 : rows[(j - 1) / 2];
         const int zone = y < cell_y(kRow) ? kAbove : kZone;
-        expected = (rows[k] & (0x80 >> c)) ? clcar_in(zone) : clfon_in(zone);
+        expected = (dots & (0x80 >> c)) ? clcar_in(zone) : clfon_in(zone);
         if (underlined && y == underline_row) expected = clcar;
       }
       ASSERT_EQ(pixel(x, y), expected) << "pixel (" << x << ", " << y << ")\n"

@@ -86,6 +86,27 @@ TEST_F(G2Test, DoubleWidthMarkLeavesTheCursorAndTheLetterCoversIt) {
   }
 }
 
+TEST_F(G2Test, DoubleHeightLetterOverAMarkKeepsTheDoubleHeightRows) {
+  // The letter, drawn without its background over the mark, lies on the
+  // same pixel rows as both would at double height: one pixel row lower
+  // than a plain doubling, the top pixel row blank.
+  page.hauteur = 1;
+  page.zone.set(19, 5, page::zone_of(kPaper, 0));  // the row above on paper too
+  at(20, 6);
+  ss2(0x43);
+  renderer.placecar('o');
+  const auto o = g0_rows('o');
+  const auto circumflex = g2_rows(0x43);
+  for (int j = 0; j < 20; ++j) {
+    const int dots = j == 0 ? 0 : (o[(j - 1) / 2] | circumflex[(j - 1) / 2]);
+    for (int c = 0; c < 8; ++c) {
+      ASSERT_EQ(pixel(cell_x(20) + c, cell_y(5) + j), (dots & (0x80 >> c)) ? kInk : kPaper)
+          << c << "," << j << "\n"
+          << dump_cells(20, 5, 1, 2);
+    }
+  }
+}
+
 TEST_F(G2Test, MarksWithoutAGlyphMoveOnAndLeaveTheNextCellsBackground) {
   for (int code = 0x44; code <= 0x47; ++code) {
     Fixture f;

@@ -25,7 +25,9 @@ TEST(ControlCodes, CursorMovements) {
       {"LF keeps the column", at(9, 3) + "\x0a", "(9,4)"},
       {"LF from row 24 goes to row 1", at(5, 24) + "\x0a", "(5,1)"},
       {"LF from row 24 in double height goes to row 1", at(5, 24) + "\x1b\x4d\x0a", "(5,1)"},
-      {"LF from the status row goes to row 1", at(5, 0) + "\x0a", "(5,1)"},
+      {"LF from the status row goes to the start of row 1", at(5, 0) + "\x0a", "(1,1)"},
+      {"and so after text in the status row", at(1, 0) + "ABC\x12\x50\x0a", "(1,1)"},
+      {"LF from row 1 keeps its column", at(1, 0) + "ABC\x0a\x09\x09\x0a", "(3,2)"},
       {"VT from row 1 goes to row 24", at(3, 1) + "\x0b", "(3,24)"},
       {"VT from the status row goes to row 24", at(3, 0) + "\x0b", "(3,24)"},
       {"VT inside the page", at(3, 10) + "\x0b", "(3,9)"},
@@ -43,9 +45,9 @@ TEST(ControlCodes, CursorMovements) {
 
 TEST(ControlCodes, MovementsTakeTheZoneOfTheNewPosition) {
   // A green zone opened at column 9 of row 5, and an underlined black one
-  // at column 8 of row 6, with an 'x' in it at column 9.
+  // at column 8 of row 6, with 'x' in it from column 9 to the end of the row.
   const std::string paint = at(9, 5) + "\x1b\x52 ";
-  const std::string underlined = at(8, 6) + "\x1b\x5a x";
+  const std::string underlined = at(8, 6) + "\x1b\x5a x\x12\x5f";
   struct Case {
     const char* name;
     std::string from, move;
@@ -55,6 +57,7 @@ TEST(ControlCodes, MovementsTakeTheZoneOfTheNewPosition) {
       {"BS onto the delimiter leaves its zone", at(10, 5), "\x08", "fondaffiche 0 soulaffiche 0"},
       {"HT onto the cell right of it", at(9, 5), "\x09", "fondaffiche 2 soulaffiche 0"},
       {"LF down into the zone", at(10, 4), "\x0a", "fondaffiche 2 soulaffiche 0"},
+      {"LF down past the zone's last drawn cell", at(11, 4), "\x0a", "fondaffiche 0 soulaffiche 0"},
       {"VT up into the zone", at(10, 6), "\x0b", "fondaffiche 2 soulaffiche 0"},
       {"CR goes back to the row's first zone", at(10, 5), "\x0d", "fondaffiche 0 soulaffiche 0"},
       {"CR on the underlined row", at(10, 6), "\x0d", "fondaffiche 0 soulaffiche 0"},

@@ -67,7 +67,7 @@ inline std::string registers(const page::Page& p, std::string_view names) {
       {"queljeu1", &Page::queljeu1},     {"acc", &Page::acc},
       {"derncar", &Page::derncar},       {"jeudrcs", &Page::jeudrcs},
       {"premtel", &Page::premtel},       {"attente", &Page::attente},
-      {"defilement", &Page::defilement},
+      {"defilement", &Page::defilement}, {"clignote", &Page::clignote},
   };
   std::string out;
   while (!names.empty()) {
@@ -115,6 +115,7 @@ class Terminal {
   page::Page& page() { return sys_->page; }
   render::Matrice& matrice() { return sys_->matrice; }
   platform::Graphics& graphics() { return sys_->graphics; }
+  render::Renderer& renderer() { return sys_->renderer; }
   int pixel(int x, int y) const { return sys_->graphics.getpixel(x, y); }
 
   Cell cell(int x, int y) const {

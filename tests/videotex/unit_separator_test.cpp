@@ -75,9 +75,10 @@ TEST(UnitSeparator, OnlyACursorAddressingResetsTheAttributes) {
 }
 
 TEST(CursorAddressing, TakesTheZoneOfTheNewPosition) {
-  // A red zone from column 9 of row 5; a magenta underlined one from
-  // column 8 of row 6, with an 'x' in it.
-  const std::string page = at(9, 5) + "\x1b\x51 " + at(8, 6) + "\x1b\x55\x1b\x5a x";
+  // A red zone from column 9 of row 5, with 'y' drawn in it up to column
+  // 29; a magenta underlined one from column 8 of row 6, with an 'x' in it.
+  const std::string page =
+      at(9, 5) + "\x1b\x51 y\x12\x53" + at(8, 6) + "\x1b\x55\x1b\x5a x";
   struct Case {
     const char* name;
     std::string address;
@@ -85,6 +86,8 @@ TEST(CursorAddressing, TakesTheZoneOfTheNewPosition) {
   } cases[] = {
       {"beside the red delimiter", at(10, 5), "fondaffiche 4 soulaffiche 0"},
       {"further right in the red zone", at(30, 5), "fondaffiche 4 soulaffiche 0"},
+      {"past its last drawn cell", at(31, 5), "fondaffiche 0 soulaffiche 0"},
+      {"past the underlined zone's", at(11, 6), "fondaffiche 0 soulaffiche 0"},
       {"on the delimiter itself", at(9, 5), "fondaffiche 0 soulaffiche 0"},
       {"in the underlined zone", at(10, 6), "fondaffiche 5 soulaffiche 1"},
       {"at column 1", at(1, 5), "fondaffiche 0 soulaffiche 0"},

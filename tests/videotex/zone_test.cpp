@@ -1,7 +1,7 @@
 // Background and underline as zones of a row: a change waits for a
 // delimiter (a space while a change waits, or any mosaic character), which
 // opens a zone on its row; every alphanumeric glyph shows the zone to its
-// left.
+// left, up to a cell nothing was drawn in since the clear.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,15 @@ TEST(Zones, BytesInBackgroundsAndUnderlinesOut) {
        ff + at(1, 4) + "\x1b\x51 xxxx" + at(2, 5) + "\x1b\x4d" "A", 5, "?0", ".."},
       {"clear to end of line with a change waiting", ff + "AB\x1b\x52\x08\x18", 1, "022",
        "..."},
+      {"a cell nothing was drawn in ends the zone", ff + "\x1b\x54 A\x09" "B", 1, "11?0",
+       "...."},
+      {"an underlined one too", ff + "\x1b\x5a SALUT\x09SALUT", 1, "000000?00000",
+       "._____......"},
+      {"and a mosaic's", ff + "\x0e\x1b\x57!\x0f\x09" "A" + at(5, 1) + "B", 1, "f?0?0",
+       "....."},
+      {"cells cleared by CAN carry it on", ff + "\x1b\x54 A\x18\x09" "B", 1, "1111", "...."},
+      {"the upper half of a double height too",
+       ff + at(1, 4) + "\x1b\x51 x" + at(4, 5) + "\x1b\x4d" "A", 4, "44?0", "...."},
   };
   for (const auto& c : cases) {
     Terminal t;

@@ -102,6 +102,42 @@ class Graphics {
       putrow8_clipped(x, y, bits, set_colour, clear_colour);
     }
   }
+  // `count` rows of eight pixels from (x, y) downwards, row i drawn from
+  // bits[i] as putrow8 draws it: a character cell in one call, with one
+  // clipping test for the whole block when it is on the screen.
+  void putrows8(int x, int y, const std::uint8_t* bits, int count, int set_colour,
+                int clear_colour) {
+    if (!block_inside(x, y, count)) {
+      putrows8_clipped(x, y, bits, count, set_colour, clear_colour);
+      return;
+    }
+    const std::uint64_t set = kOnes * static_cast<std::uint8_t>(set_colour & 15);
+    const std::uint64_t clear = kOnes * static_cast<std::uint8_t>(clear_colour & 15);
+    const std::uint64_t change = set ^ clear;
+    std::uint8_t* p = &fb_.pixels[fb_.index(x, y)];
+    for (int i = 0; i < count; ++i, p += kScreenWidth) {
+      const std::uint64_t row = clear ^ (kRowSpread[bits[i]] & change);
+      std::memcpy(p, &row, sizeof row);
+    }
+  }
+  // The same with only the set bits drawn, in `colour`: the pixels of the
+  // clear bits keep theirs, as putpixel on the set bits alone leaves them.
+  void overrows8(int x, int y, const std::uint8_t* bits, int count, int colour) {
+    const auto c = static_cast<std::uint8_t>(colour & 15);
+    if (!block_inside(x, y, count)) {
+      overrows8_clipped(x, y, bits, count, c);
+      return;
+    }
+    const std::uint64_t paint = kOnes * c;
+    std::uint8_t* p = &fb_.pixels[fb_.index(x, y)];
+    for (int i = 0; i < count; ++i, p += kScreenWidth) {
+      const std::uint64_t mask = kRowSpread[bits[i]];
+      std::uint64_t row;
+      std::memcpy(&row, p, sizeof row);
+      row = (row & ~mask) | (paint & mask);
+      std::memcpy(p, &row, sizeof row);
+    }
+  }
   // Filled rectangle, both corners included, in any order; no outline.
   void bar(int left, int top, int right, int bottom);
   // The four one-pixel edges in the drawing colour, corners included.
@@ -133,7 +169,16 @@ class Graphics {
     int left, right, y;
     int dir;  // +1 or -1: the row it was queued from is y - dir; 0 for the seed
   };
+  static constexpr std::uint64_t kOnes = 0x0101010101010101ull;  // a 1 in each byte
+  // Whether rows y..y+count-1 of eight pixels from x are all on the screen.
+  static constexpr bool block_inside(int x, int y, int count) {
+    return x >= 0 && x <= kScreenWidth - 8 && y >= 0 && count >= 0 &&
+           y <= kScreenHeight - count;
+  }
   void putrow8_clipped(int x, int y, std::uint8_t bits, int set_colour, int clear_colour);
+  void putrows8_clipped(int x, int y, const std::uint8_t* bits, int count, int set_colour,
+                        int clear_colour);
+  void overrows8_clipped(int x, int y, const std::uint8_t* bits, int count, std::uint8_t colour);
   void draw_char(int x, int y, std::uint8_t code);
   void hline(long long x1, long long x2, long long y, std::uint8_t c);
   void vline(long long x, long long y1, long long y2, std::uint8_t c);

@@ -1,5 +1,5 @@
 // Glyph drawing: one character of G0, a downloadable bank or G2 into the
-// cursor cell, dot by dot, with its size, colours, underline and cell
+// cursor cell, row by row, with its size, colours, underline and cell
 // records.
 
 #include "render/renderer.h"
@@ -140,46 +140,40 @@ int Renderer::g2_step(int car) {
 }
 
 void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
-  const bool over_accent = page_.acc != 0;
-  if (coefx_ == 1 && coefy_ == 1 && !over_accent) {
-    // Bit 7 of a glyph row is its leftmost dot, as putrow8 takes it.
-    for (int k = 0; k < kGlyphRows; ++k) gfx_.putrow8(x, y + k, rows[k], bottom.car, bottom.fon);
+  if (coefx_ == 1 && coefy_ == 1) {
+    // Bit 7 of a glyph row is its leftmost dot, as the row operations take it.
+    paint(x, y, rows, kGlyphRows, bottom);
     return;
   }
-  if (!over_accent) {
-    draw_rows(rows, x, y, top, bottom);
-    return;
-  }
-  for (int k = 0; k < kGlyphRows; ++k) {
-    const unsigned r = rows[k];
-    const int py = y + k * coefy_;
-    // Dot rows 0..4 of a double-height glyph fall in the row above.
-    const Colours c = (coefy_ == 2 && k < kGlyphRows / 2) ? top : bottom;
-    for (int bit = 0; bit < 8; ++bit) {
-      const int px = x + (7 - bit) * coefx_;
-      if ((r >> bit) & 1) {
-        point(px, py, c.car);
-      } else if (!over_accent) {
-        point(px, py, c.fon);
-      }
+  // The pixel rows of a double size: each dot row drawn coefy_ times, each
+  // dot two pixels wide in a left and a right half when coefx_ is 2.
+  std::array<std::uint8_t, 2 * kGlyphRows> left{}, right{};
+  const int count = kGlyphRows * coefy_;
+  for (int k = 0; k < count; ++k) {
+    const unsigned r = rows[k / coefy_];
+    if (coefx_ == 1) {
+      left[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(r);
+    } else {
+      left[static_cast<std::size_t>(k)] = kDoubled[r >> 4];
+      right[static_cast<std::size_t>(k)] = kDoubled[r & 15];
     }
+  }
+  // Dot rows 0..4 of a double-height glyph fall in the row above.
+  const int upper = coefy_ == 2 ? kCellHeight : 0;
+  for (int half = 0; half < coefx_; ++half) {
+    const std::uint8_t* bits = (half == 0 ? left : right).data();
+    const int px = x + kCellWidth * half;
+    paint(px, y, bits, upper, top);
+    paint(px, y + upper, bits + upper, count - upper, bottom);
   }
 }
 
-void Renderer::draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
-  for (int k = 0; k < kGlyphRows; ++k) {
-    const Colours c = (coefy_ == 2 && k < kGlyphRows / 2) ? top : bottom;
-    const unsigned r = rows[k];
-    for (int dy = 0; dy < coefy_; ++dy) {
-      const int py = y + k * coefy_ + dy;
-      if (coefx_ == 1) {
-        gfx_.putrow8(x, py, static_cast<std::uint8_t>(r), c.car, c.fon);
-      } else {
-        // Each dot two pixels wide: the left and right halves of the row.
-        gfx_.putrow8(x, py, kDoubled[r >> 4], c.car, c.fon);
-        gfx_.putrow8(x + 8, py, kDoubled[r & 15], c.car, c.fon);
-      }
-    }
+void Renderer::paint(int x, int y, const std::uint8_t* bits, int count, Colours c) {
+  // Over a diacritical mark only the set dots are drawn.
+  if (page_.acc != 0) {
+    gfx_.overrows8(x, y, bits, count, c.car);
+  } else {
+    gfx_.putrows8(x, y, bits, count, c.car, c.fon);
   }
 }
 
@@ -194,13 +188,6 @@ void Renderer::underline(int cx, int cy, int x, int y, int clcar) {
   gfx_.setcolor(clcar);
   gfx_.line(x, bottom, x + kCellWidth * coefx_ - 1, bottom);
   p.soul.set(cx, cy, 1);
-}
-
-void Renderer::point(int x, int y, int colour) {
-  gfx_.putpixel(x, y, colour);
-  if (coefy_ == 2) gfx_.putpixel(x, y + 1, colour);
-  if (coefx_ == 2) gfx_.putpixel(x + 1, y, colour);
-  if (coefx_ == 2 && coefy_ == 2) gfx_.putpixel(x + 1, y + 1, colour);
 }
 
 }  // namespace quarmel::render

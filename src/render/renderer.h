@@ -82,9 +82,6 @@ class Renderer {
   platform::Graphics& graphics() { return gfx_; }
 
  private:
-  // Plots one glyph dot with the size doubling of the glyph being drawn.
-  void point(int x, int y, int colour);
-
   // The colours of set and clear dots of a glyph.
   struct Colours {
     int car, fon;
@@ -95,10 +92,12 @@ class Renderer {
   Colours colours(int zone_background) const;
   void record_cell(int cx, int cy, int car, int slot, Colours own, Colours above);
   int g2_step(int car);  // G2 glyph slot and cursor step
+  // The dots of a glyph with the size doubling of the glyph being drawn,
+  // by rows of 8 pixels.
   void draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
-  // The same, by rows of 8 pixels, for a double size without an accent
-  // under it.
-  void draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
+  // `count` pixel rows of 8 in the colours `c`, or only their set dots
+  // over a diacritical mark.
+  void paint(int x, int y, const std::uint8_t* bits, int count, Colours c);
   void underline(int cx, int cy, int x, int y, int clcar);
 
   // Parts of placecar.

@@ -90,11 +90,6 @@ void Graphics::setrgbpalette(int colornum, int red, int green, int blue) {
       static_cast<std::uint8_t>(blue & 63)};
 }
 
-void Graphics::setfillstyle(int pattern, int colour) {
-  pattern_ = pattern;
-  fill_ = static_cast<std::uint8_t>(colour & 15);
-}
-
 void Graphics::hline(long long x1, long long x2, long long y, std::uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y < 0 || y > kMaxY || x2 < 0 || x1 > kMaxX) return;

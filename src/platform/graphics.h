@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -78,7 +79,10 @@ class Graphics {
   void setcolor(int colour) { colour_ = static_cast<std::uint8_t>(colour & 15); }
   int getcolor() const { return colour_; }
   // EMPTY_FILL paints colour 0; every other pattern is drawn solid.
-  void setfillstyle(int pattern, int colour);
+  void setfillstyle(int pattern, int colour) {
+    pattern_ = pattern;
+    fill_ = static_cast<std::uint8_t>(colour & 15);
+  }
   int getfillcolor() const { return fill_; }
   int getfillpattern() const { return pattern_; }
 
@@ -115,10 +119,12 @@ class Graphics {
     const std::uint64_t clear = kOnes * static_cast<std::uint8_t>(clear_colour & 15);
     const std::uint64_t change = set ^ clear;
     std::uint8_t* p = &fb_.pixels[fb_.index(x, y)];
-    for (int i = 0; i < count; ++i, p += kScreenWidth) {
-      const std::uint64_t row = clear ^ (kRowSpread[bits[i]] & change);
-      std::memcpy(p, &row, sizeof row);
+    if (count == kCellRows) {
+      // The ten rows of a character cell, the usual block, without a loop.
+      put_rows(p, bits, clear, change, std::make_index_sequence<kCellRows>{});
+      return;
     }
+    for (int i = 0; i < count; ++i, p += kScreenWidth) put_row(p, bits[i], clear, change);
   }
   // The same with only the set bits drawn, in `colour`: the pixels of the
   // clear bits keep theirs, as putpixel on the set bits alone leaves them.
@@ -170,6 +176,19 @@ class Graphics {
     int dir;  // +1 or -1: the row it was queued from is y - dir; 0 for the seed
   };
   static constexpr std::uint64_t kOnes = 0x0101010101010101ull;  // a 1 in each byte
+  static constexpr int kCellRows = 10;
+  // Eight pixels at p: `clear` (a colour in each byte) where `bits` has a
+  // clear bit, clear ^ change where it has a set one.
+  static void put_row(std::uint8_t* p, std::uint8_t bits, std::uint64_t clear,
+                      std::uint64_t change) {
+    const std::uint64_t row = clear ^ (kRowSpread[bits] & change);
+    std::memcpy(p, &row, sizeof row);
+  }
+  template <std::size_t... K>
+  static void put_rows(std::uint8_t* p, const std::uint8_t* bits, std::uint64_t clear,
+                       std::uint64_t change, std::index_sequence<K...>) {
+    (put_row(p + K * kScreenWidth, bits[K], clear, change), ...);
+  }
   // Whether rows y..y+count-1 of eight pixels from x are all on the screen.
   static constexpr bool block_inside(int x, int y, int count) {
     return x >= 0 && x <= kScreenWidth - 8 && y >= 0 && count >= 0 &&

@@ -147,20 +147,25 @@ void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Co
   }
   // The pixel rows of a double size: each dot row drawn coefy_ times, each
   // dot two pixels wide in a left and a right half when coefx_ is 2.
+  // (The steps are read once: a byte stored below might be one of them.)
+  const int wide = coefx_, tall = coefy_;
   std::array<std::uint8_t, 2 * kGlyphRows> left{}, right{};
-  const int count = kGlyphRows * coefy_;
-  for (int k = 0; k < count; ++k) {
-    const unsigned r = rows[k / coefy_];
-    if (coefx_ == 1) {
-      left[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(r);
-    } else {
-      left[static_cast<std::size_t>(k)] = kDoubled[r >> 4];
-      right[static_cast<std::size_t>(k)] = kDoubled[r & 15];
+  const int count = kGlyphRows * tall;
+  for (std::size_t k = 0; k < kGlyphRows; ++k) {
+    const unsigned r = rows[k];
+    const auto l = wide == 1 ? static_cast<std::uint8_t>(r) : kDoubled[r >> 4];
+    const std::uint8_t rr = kDoubled[r & 15];
+    const std::size_t at = k * static_cast<std::size_t>(tall);
+    left[at] = l;
+    right[at] = rr;
+    if (tall == 2) {
+      left[at + 1] = l;
+      right[at + 1] = rr;
     }
   }
   // Dot rows 0..4 of a double-height glyph fall in the row above.
-  const int upper = coefy_ == 2 ? kCellHeight : 0;
-  for (int half = 0; half < coefx_; ++half) {
+  const int upper = tall == 2 ? kCellHeight : 0;
+  for (int half = 0; half < wide; ++half) {
     const std::uint8_t* bits = (half == 0 ? left : right).data();
     const int px = x + kCellWidth * half;
     paint(px, y, bits, upper, top);

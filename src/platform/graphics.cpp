@@ -24,16 +24,24 @@ __extension__ typedef __int128 Wide;
 
 long long distance(long long a, long long b) { return a < b ? b - a : a - b; }
 
-// memset for the runs of a bar, at most a screen row: word stores, 32
-// bytes at a time, as a string store or a call to memset starts too slowly
-// for runs this short.
+// memset for the runs of a bar, at most a screen row: word stores, as a
+// string store or a call to memset starts too slowly for runs this short.
+// A run of 32 pixels or more is stored 16 bytes at a time from a 16-byte
+// boundary (a store across a cache line costs two), its two ends by
+// stores that may overlap the middle.
 inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
   const std::uint64_t eight = 0x0101010101010101ull * c;
-  for (; n >= 32; n -= 32, p += 32) {
-    std::memcpy(p, &eight, 8);
-    std::memcpy(p + 8, &eight, 8);
-    std::memcpy(p + 16, &eight, 8);
-    std::memcpy(p + 24, &eight, 8);
+  const auto sixteen = [eight](std::uint8_t* at) {
+    std::memcpy(at, &eight, 8);
+    std::memcpy(at + 8, &eight, 8);
+  };
+  if (n >= 32) {
+    std::uint8_t* const end = p + n;
+    sixteen(p);
+    sixteen(end - 16);
+    std::uint8_t* q = p + (16 - reinterpret_cast<std::uintptr_t>(p) % 16);
+    for (; end - q > 16; q += 16) sixteen(q);
+    return;
   }
   for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &eight, 8);
   for (; n > 0; --n) *p++ = c;

@@ -189,9 +189,12 @@ class Graphics {
                        std::uint64_t change, std::index_sequence<K...>) {
     (put_row(p + K * kScreenWidth, bits[K], clear, change), ...);
   }
-  // Whether rows y..y+count-1 of eight pixels from x are all on the screen.
+  // Whether rows y..y+count-1 of eight pixels from x are all on the screen,
+  // and there is at least one (an empty block is drawn by the clipped path,
+  // which draws nothing, without taking the address of a row off the
+  // screen).
   static constexpr bool block_inside(int x, int y, int count) {
-    return x >= 0 && x <= kScreenWidth - 8 && y >= 0 && count >= 0 &&
+    return x >= 0 && x <= kScreenWidth - 8 && y >= 0 && count > 0 &&
            y <= kScreenHeight - count;
   }
   void putrow8_clipped(int x, int y, std::uint8_t bits, int set_colour, int clear_colour);

@@ -1,5 +1,5 @@
 #pragma once
-// Turns characters into pixels: glyphs dot by dot from the character
+// Turns characters into pixels: glyphs row by row from the character
 // generator, mosaics as filled blocks, each drawn cell recorded in the page
 // model. Draws only through the graphics layer.
 

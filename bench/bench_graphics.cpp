@@ -60,6 +60,29 @@ void BM_BarPageArea(benchmark::State& state) {
 }
 BENCHMARK(BM_BarPageArea);
 
+// One glyph's ten rows into a cell: as ten putrow8 calls (0) or one
+// putrows8 (1), and only the set dots (2), as over a diacritical mark.
+void BM_RowsCell(benchmark::State& state) {
+  auto g = fresh();
+  const std::uint8_t rows[10] = {0x00, 0x38, 0x44, 0x40, 0x38, 0x04, 0x44, 0x38, 0x00, 0x00};
+  const auto how = state.range(0);
+  int c = 0;
+  for (auto _ : state) {
+    const int x = 290 + 8 * (c % 40), y = 126 + 10 * ((c / 40) % 24);
+    if (how == 0) {
+      for (int k = 0; k < 10; ++k) g->putrow8(x, y + k, rows[k], 14, 1);
+    } else if (how == 1) {
+      g->putrows8(x, y, rows, 10, 14, 1);
+    } else {
+      g->overrows8(x, y, rows, 10, 14);
+    }
+    benchmark::ClobberMemory();
+    ++c;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RowsCell)->ArgName("rows_block_over")->Arg(0)->Arg(1)->Arg(2);
+
 void BM_LineUnderline(benchmark::State& state) {
   auto g = fresh();
   for (auto _ : state) {

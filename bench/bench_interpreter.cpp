@@ -49,6 +49,26 @@ void BM_PlaySamplesContinued(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySamplesContinued);
 
+// A page of text at one size (0 normal, 1 double height, 2 double width,
+// 3 double size), every other letter under an acute accent drawn first.
+void BM_PlaySize(benchmark::State& state) {
+  const auto size = static_cast<char>(state.range(0));
+  std::string page = "\x0c";
+  for (int row = 2; row <= 24; row += 2) {
+    page += "\x1f";
+    page += static_cast<char>(0x40 + row);
+    page += "\x41\x1b";
+    page += static_cast<char>(0x4C + size);  // normal, tall, wide, double
+    for (int i = 0; i < 20; ++i) {
+      if (i % 2 == 1) page += "\x19\x42";  // SS2 acute, then the letter over it
+      page += static_cast<char>('a' + i % 26);
+    }
+  }
+  const std::vector<std::string> pages{page};
+  play_pages(state, pages, Settings{});
+}
+BENCHMARK(BM_PlaySize)->ArgName("size")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+
 void BM_PlaySynthetic1MB(benchmark::State& state) {
   static const std::vector<std::string> pages{bench::synthetic_stream(1 << 20)};
   play_pages(state, pages, Settings{});

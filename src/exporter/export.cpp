@@ -41,6 +41,22 @@ std::string size_text(std::uint64_t bytes) {
 
 }  // namespace
 
+std::vector<PageExporter::RowRun> PageExporter::row_runs(const platform::Framebuffer& fb,
+                                                         const platform::PngRect& r) {
+  std::vector<RowRun> runs;
+  for (int y = r.top; y < r.top + r.height; ++y) {
+    const std::uint8_t* row = &fb.pixels[platform::Framebuffer::index(r.left, y)];
+    const bool uniform = std::all_of(row, row + r.width, [row](std::uint8_t p) { return p == *row; });
+    const int colour = uniform ? row[0] : -1;
+    if (!runs.empty() && runs.back().colour == colour && colour >= 0) {
+      ++runs.back().bottom;
+    } else {
+      runs.push_back(RowRun{y, y, colour});
+    }
+  }
+  return runs;
+}
+
 PageExporter::PageExporter(const Settings& settings)
     : settings_(settings),
       runtime_(keyboard_, platform::HostOptions{.read_limit = settings.max_size}),
@@ -51,6 +67,7 @@ PageExporter::PageExporter(const Settings& settings)
   sys_->renderer.set_blink_hidden(settings_.blink_hidden);
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
+  pristine_rows_ = row_runs(pristine_graphics_->framebuffer(), render::kPageAreaRect);
   std::error_code ec;
   working_dir_ = fs::current_path(ec);
   if (ec) working_dir_.clear();
@@ -69,14 +86,22 @@ void PageExporter::reset() {
   }
   // Only the page area is shown, and nothing reads pixels back outside it
   // while a page plays: putting back its pixels and the drawing state is
-  // enough, and far cheaper than the whole screen.
+  // enough, and far cheaper than the whole screen. Rows of one colour are
+  // painted (a bar writes without reading), the others copied.
   platform::Graphics& gfx = sys_->graphics;
   const platform::Framebuffer& from = pristine_graphics_->framebuffer();
   platform::Framebuffer& to = gfx.framebuffer();
   const platform::PngRect& r = render::kPageAreaRect;
-  for (int y = r.top; y < r.top + r.height; ++y) {
-    const auto at = static_cast<long>(platform::Framebuffer::index(r.left, y));
-    std::copy_n(from.pixels.begin() + at, r.width, to.pixels.begin() + at);
+  for (const RowRun& run : pristine_rows_) {
+    if (run.colour >= 0) {
+      gfx.setfillstyle(platform::SOLID_FILL, run.colour);
+      gfx.bar(r.left, run.top, r.left + r.width - 1, run.bottom);
+      continue;
+    }
+    for (int y = run.top; y <= run.bottom; ++y) {
+      const auto at = static_cast<long>(platform::Framebuffer::index(r.left, y));
+      std::copy_n(from.pixels.begin() + at, r.width, to.pixels.begin() + at);
+    }
   }
   gfx.setcolor(pristine_graphics_->getcolor());
   gfx.setfillstyle(platform::SOLID_FILL, pristine_graphics_->getfillcolor());

@@ -42,12 +42,23 @@ class PageExporter {
   platform::PngRect area() const;
 
   System& system() { return *sys_; }
+
+  // Rows top..bottom of an area, all of `colour` when it is not -1.
+  struct RowRun {
+    int top, bottom, colour;
+    bool operator==(const RowRun&) const = default;
+  };
+  // The rows of `r` in runs, as the reset puts them back: each row of one
+  // colour joins the run of the rows above it of that colour; every other
+  // row is a run of its own.
+  static std::vector<RowRun> row_runs(const platform::Framebuffer& fb, const platform::PngRect& r);
   // A buffer for the encoded output, kept from page to page.
   std::vector<std::uint8_t>& buffer() { return buffer_; }
 
  private:
   // Brings the system back to where a page starts from.
   void reset();
+
   void show_directory(const std::string& absolute_path);
   void show_path(const std::string& nom);
   // True, with the reason, when `stream` found its file over the size limit.
@@ -63,6 +74,7 @@ class PageExporter {
   // character generator at its start, that each page starts from again.
   std::unique_ptr<platform::Graphics> pristine_graphics_;
   render::Matrice pristine_matrice_;
+  std::vector<RowRun> pristine_rows_;  // the page area of the pristine screen
   bool played_ = false;  // something was played since the last reset
   std::vector<std::uint8_t> buffer_;
   std::vector<std::uint8_t> gif_;  // the animation of the page played last

@@ -24,14 +24,25 @@ __extension__ typedef __int128 Wide;
 
 long long distance(long long a, long long b) { return a < b ? b - a : a - b; }
 
-// memset for the short runs of a character cell, which a string store
-// would start too slowly for; long runs still go to memset.
+// memset for the runs of a bar, at most a screen row: word stores, as a
+// string store or a call to memset starts too slowly for runs this short.
+// A run of 32 pixels or more is stored 16 bytes at a time from a 16-byte
+// boundary (a store across a cache line costs two), its two ends by
+// stores that may overlap the middle.
 inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
-  if (n >= 64) {
-    std::memset(p, c, n);
+  const std::uint64_t eight = 0x0101010101010101ull * c;
+  const auto sixteen = [eight](std::uint8_t* at) {
+    std::memcpy(at, &eight, 8);
+    std::memcpy(at + 8, &eight, 8);
+  };
+  if (n >= 32) {
+    std::uint8_t* const end = p + n;
+    sixteen(p);
+    sixteen(end - 16);
+    std::uint8_t* q = p + (16 - reinterpret_cast<std::uintptr_t>(p) % 16);
+    for (; end - q > 16; q += 16) sixteen(q);
     return;
   }
-  const std::uint64_t eight = 0x0101010101010101ull * c;
   for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &eight, 8);
   for (; n > 0; --n) *p++ = c;
 }
@@ -87,11 +98,6 @@ void Graphics::setrgbpalette(int colornum, int red, int green, int blue) {
       static_cast<std::uint8_t>(blue & 63)};
 }
 
-void Graphics::setfillstyle(int pattern, int colour) {
-  pattern_ = pattern;
-  fill_ = static_cast<std::uint8_t>(colour & 15);
-}
-
 void Graphics::hline(long long x1, long long x2, long long y, std::uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   if (y < 0 || y > kMaxY || x2 < 0 || x1 > kMaxX) return;
@@ -121,6 +127,31 @@ void Graphics::putrow8_clipped(int x, int y, std::uint8_t bits, int set_colour,
     const long long px = static_cast<long long>(x) + i;  // past INT_MAX near the top of the range
     if (px > kMaxX) break;
     fb_.set(static_cast<int>(px), y, (bits & (0x80u >> i)) != 0 ? set : clear);
+  }
+}
+
+// Blocks of rows that are cut by an edge of the screen or lie off it, row
+// by row and pixel by pixel as putpixel would draw them; rows past the
+// bottom of the int range are not drawn.
+void Graphics::putrows8_clipped(int x, int y, const std::uint8_t* bits, int count,
+                                int set_colour, int clear_colour) {
+  for (int i = 0; i < count; ++i) {
+    const long long py = static_cast<long long>(y) + i;
+    if (py > kMaxY) break;
+    putrow8(x, static_cast<int>(py), bits[i], set_colour, clear_colour);
+  }
+}
+
+void Graphics::overrows8_clipped(int x, int y, const std::uint8_t* bits, int count,
+                                 std::uint8_t colour) {
+  for (int i = 0; i < count; ++i) {
+    const long long py = static_cast<long long>(y) + i;
+    if (py > kMaxY) break;
+    for (int b = 0; b < 8; ++b) {
+      const long long px = static_cast<long long>(x) + b;
+      if (px > kMaxX) break;
+      if ((bits[i] & (0x80u >> b)) != 0) fb_.set(static_cast<int>(px), static_cast<int>(py), colour);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -78,7 +79,10 @@ class Graphics {
   void setcolor(int colour) { colour_ = static_cast<std::uint8_t>(colour & 15); }
   int getcolor() const { return colour_; }
   // EMPTY_FILL paints colour 0; every other pattern is drawn solid.
-  void setfillstyle(int pattern, int colour);
+  void setfillstyle(int pattern, int colour) {
+    pattern_ = pattern;
+    fill_ = static_cast<std::uint8_t>(colour & 15);
+  }
   int getfillcolor() const { return fill_; }
   int getfillpattern() const { return pattern_; }
 
@@ -100,6 +104,44 @@ class Graphics {
       std::memcpy(&fb_.pixels[fb_.index(x, y)], &row, sizeof row);
     } else {
       putrow8_clipped(x, y, bits, set_colour, clear_colour);
+    }
+  }
+  // `count` rows of eight pixels from (x, y) downwards, row i drawn from
+  // bits[i] as putrow8 draws it: a character cell in one call, with one
+  // clipping test for the whole block when it is on the screen.
+  void putrows8(int x, int y, const std::uint8_t* bits, int count, int set_colour,
+                int clear_colour) {
+    if (!block_inside(x, y, count)) {
+      putrows8_clipped(x, y, bits, count, set_colour, clear_colour);
+      return;
+    }
+    const std::uint64_t set = kOnes * static_cast<std::uint8_t>(set_colour & 15);
+    const std::uint64_t clear = kOnes * static_cast<std::uint8_t>(clear_colour & 15);
+    const std::uint64_t change = set ^ clear;
+    std::uint8_t* p = &fb_.pixels[fb_.index(x, y)];
+    if (count == kCellRows) {
+      // The ten rows of a character cell, the usual block, without a loop.
+      put_rows(p, bits, clear, change, std::make_index_sequence<kCellRows>{});
+      return;
+    }
+    for (int i = 0; i < count; ++i, p += kScreenWidth) put_row(p, bits[i], clear, change);
+  }
+  // The same with only the set bits drawn, in `colour`: the pixels of the
+  // clear bits keep theirs, as putpixel on the set bits alone leaves them.
+  void overrows8(int x, int y, const std::uint8_t* bits, int count, int colour) {
+    const auto c = static_cast<std::uint8_t>(colour & 15);
+    if (!block_inside(x, y, count)) {
+      overrows8_clipped(x, y, bits, count, c);
+      return;
+    }
+    const std::uint64_t paint = kOnes * c;
+    std::uint8_t* p = &fb_.pixels[fb_.index(x, y)];
+    for (int i = 0; i < count; ++i, p += kScreenWidth) {
+      const std::uint64_t mask = kRowSpread[bits[i]];
+      std::uint64_t row;
+      std::memcpy(&row, p, sizeof row);
+      row = (row & ~mask) | (paint & mask);
+      std::memcpy(p, &row, sizeof row);
     }
   }
   // Filled rectangle, both corners included, in any order; no outline.
@@ -133,7 +175,32 @@ class Graphics {
     int left, right, y;
     int dir;  // +1 or -1: the row it was queued from is y - dir; 0 for the seed
   };
+  static constexpr std::uint64_t kOnes = 0x0101010101010101ull;  // a 1 in each byte
+  static constexpr int kCellRows = 10;
+  // Eight pixels at p: `clear` (a colour in each byte) where `bits` has a
+  // clear bit, clear ^ change where it has a set one.
+  static void put_row(std::uint8_t* p, std::uint8_t bits, std::uint64_t clear,
+                      std::uint64_t change) {
+    const std::uint64_t row = clear ^ (kRowSpread[bits] & change);
+    std::memcpy(p, &row, sizeof row);
+  }
+  template <std::size_t... K>
+  static void put_rows(std::uint8_t* p, const std::uint8_t* bits, std::uint64_t clear,
+                       std::uint64_t change, std::index_sequence<K...>) {
+    (put_row(p + K * kScreenWidth, bits[K], clear, change), ...);
+  }
+  // Whether rows y..y+count-1 of eight pixels from x are all on the screen,
+  // and there is at least one (an empty block is drawn by the clipped path,
+  // which draws nothing, without taking the address of a row off the
+  // screen).
+  static constexpr bool block_inside(int x, int y, int count) {
+    return x >= 0 && x <= kScreenWidth - 8 && y >= 0 && count > 0 &&
+           y <= kScreenHeight - count;
+  }
   void putrow8_clipped(int x, int y, std::uint8_t bits, int set_colour, int clear_colour);
+  void putrows8_clipped(int x, int y, const std::uint8_t* bits, int count, int set_colour,
+                        int clear_colour);
+  void overrows8_clipped(int x, int y, const std::uint8_t* bits, int count, std::uint8_t colour);
   void draw_char(int x, int y, std::uint8_t code);
   void hline(long long x1, long long x2, long long y, std::uint8_t c);
   void vline(long long x, long long y1, long long y2, std::uint8_t c);

@@ -3,6 +3,8 @@
 
 #include "render/renderer.h"
 
+#include <array>
+
 namespace quarmel::render {
 
 namespace {
@@ -12,20 +14,31 @@ constexpr int kSpace = 0x20;
 // A mosaic cell is two columns of 4 pixels and three bands of 3, 4 and 3
 // pixel rows: blocks 0 and 1 (bits 0 and 1 of the pattern, left and right)
 // in rows 0..2, blocks 2 and 3 in rows 3..6, blocks 4 and 5 in rows 7..9.
-constexpr int kMosaicRows = kCellHeight;
-constexpr int kBand[kMosaicRows] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
-
-// The set pixels of the rows of band 0, 1 or 2 of a mosaic cell, bit 7
-// leftmost.
-std::uint8_t band_row(int pattern, int band) {
-  const int pair = (pattern >> (2 * band)) & 3;
-  return static_cast<std::uint8_t>(((pair & 1) != 0 ? 0xF0 : 0) | ((pair & 2) != 0 ? 0x0F : 0));
-}
-
 // Separated mosaics keep each block's left column (cell columns 0 and 4)
 // and its bottom row (cell rows 2, 6 and 9) in the background.
-constexpr std::uint8_t kSeparatedColumns = 0x77;
-constexpr bool is_band_bottom(int row) { return row == 2 || row == 6 || row == 9; }
+using MosaicRows = std::array<std::uint8_t, kCellHeight>;
+
+// The set pixels of each row of the cell, bit 7 leftmost, for each of the
+// 64 patterns, contiguous (0) and separated (1).
+constexpr std::array<std::array<MosaicRows, 64>, 2> kMosaicCells = [] {
+  constexpr int kBand[kCellHeight] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+  constexpr std::uint8_t kSeparatedColumns = 0x77;
+  std::array<std::array<MosaicRows, 64>, 2> cells{};
+  for (int separated = 0; separated < 2; ++separated) {
+    for (int pattern = 0; pattern < 64; ++pattern) {
+      for (int row = 0; row < kCellHeight; ++row) {
+        const int pair = (pattern >> (2 * kBand[row])) & 3;
+        auto bits = static_cast<std::uint8_t>(((pair & 1) != 0 ? 0xF0 : 0) |
+                                              ((pair & 2) != 0 ? 0x0F : 0));
+        const bool band_bottom = row == 2 || row == 6 || row == 9;
+        if (separated == 1) bits = band_bottom ? 0 : bits & kSeparatedColumns;
+        cells[static_cast<std::size_t>(separated)][static_cast<std::size_t>(pattern)]
+             [static_cast<std::size_t>(row)] = bits;
+      }
+    }
+  }
+  return cells;
+}();
 
 // The block pattern of a mosaic code: c - 32, or c - 64 from 0x60 on, so
 // that 0x40..0x5F and 0x60..0x7F draw alike. Masked to six blocks for codes
@@ -138,15 +151,9 @@ void Renderer::draw_mosaic(int x, int y, int pattern, int background) {
   const int blocks = p.invers == 1 ? p.coulfon : p.coulcar;
   const int shown = hidden() ? background : blocks;
   const bool separated = p.souligne == 1;
-  std::uint8_t bands[3];
-  for (int band = 0; band < 3; ++band) {
-    bands[band] = band_row(pattern, band);
-    if (separated) bands[band] &= kSeparatedColumns;
-  }
-  for (int row = 0; row < kMosaicRows; ++row) {
-    const bool gap = separated && is_band_bottom(row);
-    gfx_.putrow8(x, y + row, gap ? 0 : bands[kBand[row]], shown, background);
-  }
+  const MosaicRows& rows =
+      kMosaicCells[separated ? 1 : 0][static_cast<std::size_t>(pattern & 0x3F)];
+  gfx_.putrows8(x, y, rows.data(), kCellHeight, shown, background);
   // A mosaic leaves the fill colour at its blocks' colour and, separated,
   // the drawing colour at its background, whatever draws its pixels.
   gfx_.setfillstyle(platform::SOLID_FILL, blocks);

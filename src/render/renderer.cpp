@@ -1,5 +1,5 @@
 // Glyph drawing: one character of G0, a downloadable bank or G2 into the
-// cursor cell, dot by dot, with its size, colours, underline and cell
+// cursor cell, row by row, with its size, colours, underline and cell
 // records.
 
 #include "render/renderer.h"
@@ -152,48 +152,40 @@ int Renderer::g2_step(int car) {
 }
 
 void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
-  const bool over_accent = page_.acc != 0;
-  if (coefx_ == 1 && coefy_ == 1 && !over_accent) {
-    // Bit 7 of a glyph row is its leftmost dot, as putrow8 takes it.
-    for (int k = 0; k < kGlyphRows; ++k) gfx_.putrow8(x, y + k, rows[k], bottom.car, bottom.fon);
+  if (coefx_ == 1 && coefy_ == 1) {
+    // Bit 7 of a glyph row is its leftmost dot, as the row operations take it.
+    paint(x, y, rows, kGlyphRows, bottom);
     return;
   }
-  if (!over_accent) {
-    draw_rows(rows, x, y, top, bottom);
-    return;
+  // The pixel rows of a double size, each dot two pixels wide in a left
+  // and a right half when coefx_ is 2. At double height each dot row
+  // covers two pixel rows, one pixel row lower than a plain doubling.
+  // (The steps are read once: a byte stored below might be one of them.)
+  const int wide = coefx_, tall = coefy_;
+  std::array<std::uint8_t, 2 * kGlyphRows> left{}, right{};
+  const int count = kGlyphRows * tall;
+  for (int j = 0; j < count; ++j) {
+    const int k = tall == 2 ? kDoubleHeightRow[static_cast<std::size_t>(j)] : j;
+    const unsigned r = k < 0 ? 0u : rows[k];
+    left[static_cast<std::size_t>(j)] = wide == 1 ? static_cast<std::uint8_t>(r) : kDoubled[r >> 4];
+    right[static_cast<std::size_t>(j)] = kDoubled[r & 15];
   }
+  // The first ten pixel rows of a double-height glyph fall in the row above.
+  const int upper = tall == 2 ? kCellHeight : 0;
+  for (int half = 0; half < wide; ++half) {
+    const std::uint8_t* bits = (half == 0 ? left : right).data();
+    const int px = x + kCellWidth * half;
+    paint(px, y, bits, upper, top);
+    paint(px, y + upper, bits + upper, count - upper, bottom);
+  }
+}
+
+void Renderer::paint(int x, int y, const std::uint8_t* bits, int count, Colours c) {
   // Over a diacritical mark only the set dots are drawn.
-  for (int j = 0; j < kGlyphRows * coefy_; ++j) {
-    const unsigned r = dots_of_row(rows, j);
-    const Colours c = (coefy_ == 2 && j < kCellHeight) ? top : bottom;
-    for (int bit = 0; bit < 8; ++bit) {
-      if (((r >> bit) & 1) == 0) continue;
-      const int px = x + (7 - bit) * coefx_;
-      gfx_.putpixel(px, y + j, c.car);
-      if (coefx_ == 2) gfx_.putpixel(px + 1, y + j, c.car);
-    }
-  }
-}
-
-unsigned Renderer::dots_of_row(const std::uint8_t* rows, int j) const {
-  if (coefy_ == 1) return rows[j];
-  const int k = kDoubleHeightRow[j];
-  return k < 0 ? 0u : rows[k];
-}
-
-void Renderer::draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
-  for (int j = 0; j < kGlyphRows * coefy_; ++j) {
-    // The upper half of a double-height glyph lies in the row above.
-    const Colours c = (coefy_ == 2 && j < kCellHeight) ? top : bottom;
-    const unsigned r = dots_of_row(rows, j);
-    const int py = y + j;
-    if (coefx_ == 1) {
-      gfx_.putrow8(x, py, static_cast<std::uint8_t>(r), c.car, c.fon);
-    } else {
-      // Each dot two pixels wide: the left and right halves of the row.
-      gfx_.putrow8(x, py, kDoubled[r >> 4], c.car, c.fon);
-      gfx_.putrow8(x + 8, py, kDoubled[r & 15], c.car, c.fon);
-    }
+  if (page_.acc != 0) {
+    gfx_.overrows8(x, y, bits, count, c.car);
+  } else {
+    gfx_.putrows8(x, y, bits, count, c.car, c.fon);
   }
 }
 

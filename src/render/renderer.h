@@ -1,5 +1,5 @@
 #pragma once
-// Turns characters into pixels: glyphs dot by dot from the character
+// Turns characters into pixels: glyphs row by row from the character
 // generator, mosaics as filled blocks, each drawn cell recorded in the page
 // model. Draws only through the graphics layer.
 
@@ -97,12 +97,12 @@ class Renderer {
   Colours colours(int zone_background) const;
   void record_cell(int cx, int cy, int car, int slot, Colours own, Colours above);
   int g2_step(int car);  // G2 glyph slot and cursor step
+  // The dots of a glyph with the size doubling of the glyph being drawn,
+  // by rows of 8 pixels.
   void draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
-  // The same, by rows of 8 pixels, for a double size without an accent
-  // under it.
-  void draw_rows(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
-  // The dots pixel row j of the glyph being drawn shows, at its height.
-  unsigned dots_of_row(const std::uint8_t* rows, int j) const;
+  // `count` pixel rows of 8 in the colours `c`, or only their set dots
+  // over a diacritical mark.
+  void paint(int x, int y, const std::uint8_t* bits, int count, Colours c);
   void underline(int cx, int cy, int x, int y, int clcar);
 
   // Parts of placecar.

@@ -9,6 +9,8 @@ namespace quarmel::render {
 
 void Renderer::wrap() {
   page::Page& p = page_;
+  // Most moves stay inside the page, where there is nothing to do.
+  if (p.curX >= 1 && p.curX <= 40 && p.curY >= 0 && p.curY <= 24) return;
   if (p.defilement == 1 && p.curX > 40 && p.curY >= 1 && p.curY <= 24) {
     // A double-height line takes two rows.
     const int row = p.curY + (p.hauteur == 1 ? 2 : 1);

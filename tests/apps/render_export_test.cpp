@@ -95,6 +95,37 @@ TEST(RenderExport, AReusedWorkerDrawsEverySampleAsANewOneDoes) {
   }
 }
 
+// The reset paints the rows of the page area that are of one colour on the
+// pristine screen and copies the others: a row with one pixel apart, or of
+// another colour, must end a run.
+TEST(RenderExport, PristineRowsGoInRunsOfOneColour) {
+  using Run = PageExporter::RowRun;
+  platform::Framebuffer fb{};
+  const platform::PngRect r{100, 10, 20, 8};  // rows 10..17
+  for (int x = 100; x < 120; ++x) {
+    for (int y : {13, 14}) fb.set(x, y, 4);
+  }
+  fb.set(119, 12, 7);  // the last pixel of row 12
+  fb.set(100, 16, 7);  // the first pixel of row 16
+  fb.set(99, 11, 7);   // left of the area: row 11 still of one colour
+  fb.set(120, 15, 7);  // right of it: row 15 too
+  EXPECT_EQ(PageExporter::row_runs(fb, r),
+            (std::vector<Run>{{10, 11, 0}, {12, 12, -1}, {13, 14, 4}, {15, 15, 0},
+                              {16, 16, -1}, {17, 17, 0}}));
+  // The page area of the screen every page starts from, whatever it holds,
+  // is covered row by row exactly once.
+  PageExporter exporter(Settings{});
+  const platform::PngRect page = exporter.area();
+  const auto runs = PageExporter::row_runs(exporter.system().graphics.framebuffer(), page);
+  int next = page.top;
+  for (const Run& run : runs) {
+    EXPECT_EQ(run.top, next);
+    EXPECT_LE(run.top, run.bottom);
+    next = run.bottom + 1;
+  }
+  EXPECT_EQ(next, page.top + page.height);
+}
+
 TEST(RenderExport, AFileThatCannotBeOpenedIsAFailureWithAReason) {
   testing::TempDir t;
   PageExporter exporter(Settings{});

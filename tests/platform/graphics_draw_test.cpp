@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,26 @@ TEST_F(Draw, BarFillsBothCornersInTheFillColourOnly) {
     g.bar(c.left, c.top, c.right, c.bottom);
     EXPECT_TRUE(mask(g) == box(c.x1, c.y1, c.x2, c.y2, false));
     for (std::uint8_t p : g.framebuffer().pixels) ASSERT_TRUE(p == 0 || p == 0xC);
+  }
+}
+
+// A bar's rows are filled in word stores from an aligned boundary, with its
+// two ends apart: every width from 1 to 80 pixels, starting at each of 16
+// offsets of a row, paints exactly its pixels and no neighbour.
+TEST_F(Draw, BarOfEveryWidthAtEveryOffsetPaintsExactlyItsRow) {
+  for (int left = 0; left < 16; ++left) {
+    for (int width = 1; width <= 80; ++width) {
+      SCOPED_TRACE("left " + std::to_string(left) + ", width " + std::to_string(width));
+      g.initgraph(nullptr, nullptr, "");
+      g.setfillstyle(SOLID_FILL, 7);
+      g.bar(left + 3, 10, left + 2 + width, 10);
+      for (int x = 0; x < 100; ++x) {
+        const bool inside = x >= left + 3 && x <= left + 2 + width;
+        ASSERT_EQ(g.getpixel(x, 10), inside ? 7 : 0) << x;
+      }
+      ASSERT_EQ(g.getpixel(left + 3, 9), 0);
+      ASSERT_EQ(g.getpixel(left + 3, 11), 0);
+    }
   }
 }
 

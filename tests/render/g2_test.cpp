@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "fixture.h"
 
 namespace quarmel::render::testing {
@@ -106,6 +109,52 @@ TEST_F(G2Test, DoubleHeightLetterOverAMarkKeepsTheDoubleHeightRows) {
     }
   }
 }
+
+// At every size the letter over a mark adds only its set dots, each dot
+// coefx pixels wide: the mark's dots and background stay around them,
+// the upper half of a tall glyph in the background of the row above (black
+// here, no zone being open there).
+struct Size {
+  const char* name;
+  bool wide, tall;
+};
+
+void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
+
+class MarkAtEverySize : public G2Test, public ::testing::WithParamInterface<Size> {};
+
+TEST_P(MarkAtEverySize, LetterAddsOnlyItsDots) {
+  const Size size = GetParam();
+  page.largeur = size.wide;
+  page.hauteur = size.tall;
+  at(20, 6);
+  ss2(0x43);
+  renderer.placecar('o');
+  const auto o = g0_rows('o');
+  const auto circumflex = g2_rows(0x43);
+  const int cx = size.wide ? 2 : 1, cy = size.tall ? 2 : 1;
+  const int top = cell_y(6) - (size.tall ? kCellHeight : 0);
+  for (int k = 0; k < 10 * cy; ++k) {
+    for (int c = 0; c < 8 * cx; ++c) {
+      // At double height the top pixel row is blank and dot row d covers
+      // pixel rows 2d+1 and 2d+2.
+      const int dot_row = size.tall ? (k - 1) / 2 : k, dot_column = c / cx;
+      const bool set = !(size.tall && k == 0) &&
+                       ((o[dot_row] | circumflex[dot_row]) & (0x80 >> dot_column)) != 0;
+      const int paper = size.tall && k < kCellHeight ? 0 : kPaper;
+      ASSERT_EQ(pixel(cell_x(20) + c, top + k), set ? kInk : paper)
+          << c << "," << k << "\n"
+          << dump_cells(20, 5, 2, 2);
+    }
+  }
+  EXPECT_TRUE(untouched(20 + cx, 5, 1, 2));
+  EXPECT_EQ(page.acc, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MarkAtEverySize,
+                         ::testing::Values(Size{"wide", true, false}, Size{"tall", false, true},
+                                           Size{"double", true, true}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(G2Test, MarksWithoutAGlyphMoveOnAndLeaveTheNextCellsBackground) {
   for (int code = 0x44; code <= 0x47; ++code) {

@@ -11,6 +11,7 @@
 #include "exporter/page_text.h"
 #include "exporter/thumbnail.h"
 #include "page/page.h"
+#include "platform/keyboard.h"
 #include "platform/png_rgb.h"
 #include "platform/runtime.h"
 #include "render/page_rect.h"
@@ -159,6 +160,12 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
   }
   played_ = true;
   if (too_big(*stream, error)) return false;
+  if (platform::interrupted()) {
+    // A stop signal stops the page where it was: what was drawn is not
+    // the page, and no picture of it is made.
+    error = "interrupted";
+    return false;
+  }
   if (stream->error()) {
     // A page cut short by a failing read is no page: no picture of it.
     error = "read error: the file could not be read to its end";

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "apps/render_support.h"
 #include "exporter/export.h"
 #include "exporter/json.h"
+#include "platform/keyboard.h"
 #include "platform/png.h"
 
 namespace quarmel::exporter {
@@ -134,6 +136,21 @@ TEST(RenderExport, AFileThatCannotBeOpenedIsAFailureWithAReason) {
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
   EXPECT_FALSE(exporter.play_file(t.path().string(), error));
   EXPECT_EQ(error, "is a directory");
+}
+
+TEST(RenderExport, APagePlayedWhileAStopSignalIsPendingIsNotAPicture) {
+  testing::TempDir t;
+  const std::string page = t / "red.vdt";
+  testing::write_file(page, "\x0c\x0e\x1b\x41\x7f\x7f\x7f");
+  PageExporter exporter(Settings{});
+  std::string error;
+  ASSERT_TRUE(exporter.play_file(page, error)) << error;
+  platform::install_interrupt_handler();
+  std::raise(SIGTERM);
+  EXPECT_FALSE(exporter.play_file(page, error));
+  EXPECT_EQ(error, "interrupted");
+  platform::clear_interrupt();
+  EXPECT_TRUE(exporter.play_file(page, error)) << error;
 }
 
 // Just enough JSON to check the structure of the page model.

@@ -7,14 +7,15 @@
 #include "platform/keyboard.h"
 
 namespace quarmel::platform {
-namespace {
 
 // Written by the signal handler, read by every keyboard and by the
 // exporter's batch: the one piece of state a signal can reach, so it has
 // to live outside the objects. It holds the signal's number.
-volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_interrupt_signal = 0;
 
-extern "C" void on_interrupt(int signal) { g_interrupted = signal; }
+namespace {
+
+extern "C" void on_interrupt(int signal) { g_interrupt_signal = signal; }
 
 }  // namespace
 
@@ -31,12 +32,10 @@ void install_interrupt_handler() {
   sigaction(SIGHUP, &action, nullptr);
 }
 
-bool interrupted() { return g_interrupted != 0; }
-
-int interrupt_signal() { return g_interrupted; }
+int interrupt_signal() { return g_interrupt_signal; }
 
 const char* interrupt_signal_name() {
-  switch (g_interrupted) {
+  switch (g_interrupt_signal) {
     case SIGINT:
       return "SIGINT";
     case SIGTERM:
@@ -48,12 +47,12 @@ const char* interrupt_signal_name() {
   }
 }
 
-int interrupt_exit_status() { return 128 + g_interrupted; }
+int interrupt_exit_status() { return 128 + g_interrupt_signal; }
 
-void clear_interrupt() { g_interrupted = 0; }
+void clear_interrupt() { g_interrupt_signal = 0; }
 
 void interrupt_thread(std::thread& thread) {
-  const int signal = g_interrupted;
+  const int signal = g_interrupt_signal;
   if (signal != 0 && thread.joinable()) ::pthread_kill(thread.native_handle(), signal);
 }
 

@@ -54,8 +54,7 @@ std::deque<PointerEvent>& Keyboard::pointers() {
   return host_ != nullptr ? host_->pointers() : pointers_;
 }
 
-int Keyboard::kbhit() {
-  ++polls_;
+int Keyboard::poll() {
   pump(false);
   return finished_ || !waiting().empty() ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 // waits without taking it, getch waits for one and takes it. An extended
 // key arrives as 0 followed by its scan code.
 
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -15,6 +16,12 @@
 namespace quarmel::platform {
 
 class Host;
+
+// The caught stop signal's number, 0 while none came: written only by the
+// handler that install_interrupt_handler (below) sets up, the one piece of
+// state a signal can reach. interrupted() is asked before every page byte.
+extern volatile std::sig_atomic_t g_interrupt_signal;
+inline bool interrupted() { return g_interrupt_signal != 0; }
 
 namespace key {
 constexpr int Backspace = 8, Tab = 9, Enter = 13, Escape = 27;
@@ -53,8 +60,14 @@ class Keyboard {
   // polls and waits.
   explicit Keyboard(Host& host);
 
-  // Nonzero while a key byte waits; takes nothing.
-  int kbhit();
+  // Nonzero while a key byte waits; takes nothing. Asked before every byte
+  // of a page: without a source only a stop signal can answer yes, which
+  // is looked at here without a call.
+  int kbhit() {
+    ++polls_;
+    if (host_ == nullptr && !scripted_ && !finished_ && !interrupted()) return 0;
+    return poll();
+  }
   // Takes the next key byte, waiting for it (through idle) if none waits.
   // Without any source it gives Escape at once, so nothing can hang.
   int getch();
@@ -81,6 +94,8 @@ class Keyboard {
   // Brings in what the source has; a poll from kbhit is not eager, and the
   // host passes only a few of those on to its window.
   void pump(bool eager);
+  // kbhit for a source, or once finished or interrupted.
+  int poll();
   void release_pause();
   // The keys and the pointer events that wait: the host's for a window,
   // the keyboard's own for a script.
@@ -100,7 +115,6 @@ class Keyboard {
 // Ctrl+C in the terminal (and SIGTERM, SIGHUP): installed by both programs,
 // read by every keyboard (platform/interrupt.h tells which signal came).
 void install_interrupt_handler();
-bool interrupted();
 // Forgets an interrupt: for tests that raise one.
 void clear_interrupt();
 

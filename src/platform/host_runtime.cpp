@@ -57,9 +57,13 @@ bool decide_console_utf8() {
 // A regular file read through a buffer with plain read(2), up to `limit`
 // bytes (0: any number). A read that a stop signal interrupts ends the
 // stream as a failed read; any other interrupted read is made again.
+// `size` is the file's size when it was opened (0 for a pseudo-file, which
+// says nothing): a read that comes short exactly there found the end, so
+// no further read is made to hear it again.
 class FileStream : public Stream {
  public:
-  FileStream(int fd, std::uint64_t limit) : fd_(fd), limit_(limit) {}
+  FileStream(int fd, std::uint64_t limit, std::uint64_t size)
+      : fd_(fd), limit_(limit), size_(size) {}
   ~FileStream() override { ::close(fd_); }
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
@@ -68,6 +72,7 @@ class FileStream : public Stream {
   bool refill() override {
     // Whole buffers even near the limit: some pseudo-files take only reads
     // of whole records (/proc/self/pagemap, 8 bytes).
+    if (at_end_) return false;
     ssize_t n;
     do {
       n = ::read(fd_, buffer_, sizeof buffer_);
@@ -82,6 +87,7 @@ class FileStream : public Stream {
       flags |= kError | kTooBig;
       return false;
     }
+    at_end_ = taken_ == size_ && static_cast<std::size_t>(n) < sizeof buffer_;
     buf_ = buffer_;
     len_ = static_cast<std::size_t>(n);
     return true;
@@ -90,7 +96,9 @@ class FileStream : public Stream {
  private:
   int fd_;
   std::uint64_t limit_;
+  std::uint64_t size_;
   std::uint64_t taken_ = 0;
+  bool at_end_ = false;
   std::uint8_t buffer_[16384];
 };
 
@@ -235,7 +243,8 @@ std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* 
     ::close(fd);
     return nullptr;
   }
-  auto stream = std::make_unique<FileStream>(fd, options_.read_limit);
+  auto stream = std::make_unique<FileStream>(fd, options_.read_limit,
+                                             static_cast<std::uint64_t>(st.st_size));
   // A file that says it is too big is not read at all. Pseudo-files say
   // 0 and are stopped by counting instead.
   if (options_.read_limit != 0 && static_cast<std::uint64_t>(st.st_size) > options_.read_limit) {

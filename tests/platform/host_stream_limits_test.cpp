@@ -79,6 +79,36 @@ TEST(HostStreamLimits, AFileOverTheReadLimitFailsAsTooBig) {
   }
 }
 
+// The size looked at when the file is opened tells where its end is
+// only while the file keeps it: one that grew or shrank before it was
+// read is read to its end as it is then, across the 16 KiB reads too.
+TEST(HostStreamLimits, AFileIsReadToItsEndAsItIsWhenRead) {
+  const TempDir dir;
+  Keyboard keyboard;
+  HostRuntime runtime(keyboard);
+  struct Case {
+    std::size_t at_open, at_read;
+  };
+  for (const Case c : {Case{800, 800}, Case{800, 1600}, Case{800, 300}, Case{16384, 16384},
+                       Case{16384, 16385}, Case{16383, 16384}, Case{16385, 16385},
+                       Case{40000, 40000}, Case{40000, 50000}, Case{0, 100}}) {
+    SCOPED_TRACE(std::to_string(c.at_open) + " then " + std::to_string(c.at_read));
+    const std::string path = dir.file("page", c.at_open);
+    auto stream = runtime.fopen(path, "rb");
+    ASSERT_NE(stream, nullptr);
+    std::string bytes(c.at_read, 'b');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << bytes;
+    fs::resize_file(path, c.at_read);
+    std::string read;
+    for (int b = stream->fgetc(); b != -1; b = stream->fgetc()) read.push_back(static_cast<char>(b));
+    EXPECT_EQ(read, bytes);
+    EXPECT_TRUE(stream->eof());
+    EXPECT_FALSE(stream->error());
+    EXPECT_EQ(stream->fgetc(), -1) << "the end stays the end";
+  }
+}
+
 // A pseudo-file that says it is empty and never ends is stopped by
 // counting, with whole buffers (it takes only reads of whole records).
 TEST(HostStreamLimits, AnEndlessPseudoFileStopsAtTheLimit) {

@@ -21,41 +21,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/png_io.h"
+
 namespace quarmel::platform {
 
 namespace {
 
 static_assert(Z_RLE == 3 && Z_FIXED == 4 && Z_HUFFMAN_ONLY == 2 && Z_FILTERED == 1);
 
-// What the libpng callbacks reach through their user pointer.
-struct Context {
-  std::string* error = nullptr;
-  std::vector<std::uint8_t>* out = nullptr;     // encoding
-  const std::vector<std::uint8_t>* in = nullptr;  // decoding
-  std::size_t read_pos = 0;
-};
-
-void on_error(png_structp png, png_const_charp message) {
-  auto* ctx = static_cast<Context*>(png_get_error_ptr(png));
-  *ctx->error = message != nullptr ? message : "PNG error";
-  png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
-void on_write(png_structp png, png_bytep data, png_size_t length) {
-  auto* ctx = static_cast<Context*>(png_get_io_ptr(png));
-  ctx->out->insert(ctx->out->end(), data, data + length);
-}
-
-void on_flush(png_structp) {}
-
-void on_read(png_structp png, png_bytep data, png_size_t length) {
-  auto* ctx = static_cast<Context*>(png_get_io_ptr(png));
-  if (ctx->in->size() - ctx->read_pos < length) png_error(png, "PNG data ends early");
-  std::memcpy(data, ctx->in->data() + ctx->read_pos, length);
-  ctx->read_pos += length;
-}
+using png_io::Context;
+using png_io::on_error;
+using png_io::on_flush;
+using png_io::on_read;
+using png_io::on_warning;
+using png_io::on_write;
 
 bool check(PngRect rect, const PngOptions& o, std::string& error) {
   if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||

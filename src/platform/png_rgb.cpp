@@ -7,29 +7,16 @@
 
 #include <csetjmp>
 
+#include "platform/png_io.h"
+
 namespace quarmel::platform {
 
 namespace {
 
-struct Sink {
-  std::string* error = nullptr;
-  std::vector<std::uint8_t>* out = nullptr;
-};
-
-void on_error(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-  *sink->error = message != nullptr ? message : "PNG error";
-  png_longjmp(png, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
-void on_write(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  sink->out->insert(sink->out->end(), data, data + length);
-}
-
-void on_flush(png_structp) {}
+using png_io::on_error;
+using png_io::on_flush;
+using png_io::on_warning;
+using png_io::on_write;
 
 bool write_rows(png_structp png, png_infop info, const RgbPicture& p) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -62,7 +49,7 @@ bool encode_png_rgb(const RgbPicture& picture, std::vector<std::uint8_t>& out, s
     error = "RGB picture has no pixels or the wrong number of them";
     return false;
   }
-  Sink sink{&error, &out};
+  png_io::Context sink{&error, &out};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, on_warning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {

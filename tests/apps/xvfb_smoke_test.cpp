@@ -183,8 +183,34 @@ class XvfbSmoke : public ::testing::Test {
     return read_ppm(file);
   }
 
+  // Starts the viewer in the pages folder, with `args` after its name, and
+  // focuses its window, found by `match` (an xdotool search option). Its
+  // status goes to `status` when it ends. Skips the test when the program
+  // has no window backend, fails it when no window comes.
+  //
+  // The window's system libraries (the D-Bus client, the GL driver that SDL
+  // loads and unloads) keep a few allocations to the end, which a leak check
+  // in a sanitizer build would count against the program; our own code's
+  // leaks are checked by the in-process tests.
+  void launch(const std::string& args, const std::string& match) {
+    const std::string pid = dir / "quarmel.pid";
+    sh("cd " + quoted(pages.path().string()) + " && (DISPLAY=" + display +
+       " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 60 " +
+       quoted(binary_dir() + "/apps/quarmel") + args + " </dev/null >" + quoted(dir / "out") +
+       " 2>" + quoted(dir / "err") + "; echo $? >" + quoted(status) + ") & echo $! >" +
+       quoted(pid));
+    if (sh(x("xdotool search --sync --onlyvisible " + match + " >/dev/null")) != 0) {
+      const std::string why = read_file(dir / "err");
+      if (why.find("without a window backend") != std::string::npos) GTEST_SKIP() << why;
+      FAIL() << "no window: " << why;
+    }
+    quarmel_pid = std::atoi(read_file(pid).c_str());
+    sh(x("xdotool search --onlyvisible " + match + " windowfocus >/dev/null 2>&1"));
+  }
+
   TempDir dir;
   TempDir pages;
+  const std::string status = dir / "status";
   std::string display;
   int xvfb_pid = 0, quarmel_pid = 0;
 };
@@ -193,22 +219,8 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
   // A page of one row of red full blocks, then a folder beside it.
   write_file(pages / "P.vtx", "\x0c\x0e\x1b\x41" + std::string(40, '\x7f'));
   std::filesystem::create_directories(pages.path() / "sous");
-  const std::string status = dir / "status", pid = dir / "quarmel.pid";
-  // The window's system libraries (the D-Bus client, the GL driver that SDL
-  // loads and unloads) keep a few allocations to the end, which a leak check
-  // in a sanitizer build would count against the program; our own code's
-  // leaks are checked by the in-process tests.
-  sh("cd " + quoted(pages.path().string()) + " && (DISPLAY=" + display +
-     " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 60 " +
-     quoted(binary_dir() + "/apps/quarmel") + " </dev/null >" + quoted(dir / "out") + " 2>" +
-     quoted(dir / "err") + "; echo $? >" + quoted(status) + ") & echo $! >" + quoted(pid));
-  if (sh(x("xdotool search --sync --onlyvisible --name Quarmel >/dev/null")) != 0) {
-    const std::string why = read_file(dir / "err");
-    if (why.find("without a window backend") != std::string::npos) GTEST_SKIP() << why;
-    FAIL() << "no window: " << why;
-  }
-  quarmel_pid = std::atoi(read_file(pid).c_str());
-  sh(x("xdotool search --onlyvisible --name Quarmel windowfocus >/dev/null 2>&1"));
+  launch("", "--name Quarmel");
+  if (IsSkipped() || HasFatalFailure()) return;
 
   // The screen is drawn: find where it lies.
   auto s = shot_when([](const Shot& shot) { return place(shot).has_value(); });
@@ -250,20 +262,9 @@ TEST_F(XvfbSmoke, ChooseAPageSeeItPlayedAndLeaveWithEscape) {
 // and Escape, the first key the program sees, ends it.
 TEST_F(XvfbSmoke, F4ShowsThePageAloneAndBack) {
   write_file(pages / "P.vtx", "\x0c\x0e\x1b\x41" + std::string(40, '\x7f'));
-  const std::string status = dir / "status", pid = dir / "quarmel.pid";
-  sh("cd " + quoted(pages.path().string()) + " && (DISPLAY=" + display +
-     " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" timeout 60 " +
-     quoted(binary_dir() + "/apps/quarmel") + " P.vtx </dev/null >" + quoted(dir / "out") +
-     " 2>" + quoted(dir / "err") + "; echo $? >" + quoted(status) + ") & echo $! >" +
-     quoted(pid));
-  if (sh(x("xdotool search --sync --onlyvisible --class quarmel >/dev/null")) != 0) {
-    const std::string why = read_file(dir / "err");
-    if (why.find("without a window backend") != std::string::npos) GTEST_SKIP() << why;
-    FAIL() << "no window: " << why;
-  }
   // Found by its class: its title names the page already, beyond ASCII.
-  quarmel_pid = std::atoi(read_file(pid).c_str());
-  sh(x("xdotool search --onlyvisible --class quarmel windowfocus >/dev/null 2>&1"));
+  launch(" P.vtx", "--class quarmel");
+  if (IsSkipped() || HasFatalFailure()) return;
   auto s = shot_when([](const Shot& shot) { return place(shot).has_value(); });
   ASSERT_TRUE(s.has_value());
   const auto p = place(*s);

@@ -15,21 +15,25 @@ namespace {
 
 // Every missing directory of `dir`, from the top down: one name longer at
 // each step, so that a path thousands of levels deep costs memory for its
-// one text rather than a copy per level.
-void make_directories(const fs::path& dir, std::error_code& ec) {
+// one text rather than a copy per level. True when `dir` itself was made
+// here (and not by another worker meanwhile).
+bool make_directories(const fs::path& dir, std::error_code& ec) {
   const std::string& text = dir.native();
   std::size_t end = text.find_first_not_of('/');
+  bool made = false;
   while (end != std::string::npos) {
     end = text.find('/', end);
     const std::string upto = text.substr(0, end);
+    made = false;
     if (!fs::is_directory(upto, ec)) {
       ec.clear();
-      fs::create_directory(upto, ec);
-      if (ec && !fs::is_directory(upto)) return;  // another worker may have made it
+      made = fs::create_directory(upto, ec);
+      if (ec && !fs::is_directory(upto)) return false;  // another worker may have made it
       ec.clear();
     }
     if (end != std::string::npos) end = text.find_first_not_of('/', end);
   }
+  return made;
 }
 
 }  // namespace
@@ -61,16 +65,20 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
     const std::string_view parent(path.data(), slash == std::string::npos ? 0 : slash);
     if (!parent.empty() && parent != known_directory_) {
       std::error_code ec;
-      make_directories(fs::path(parent), ec);
+      const bool made = make_directories(fs::path(parent), ec);
       if (ec) {
         error = "cannot create " + std::string(parent) + ": " + ec.message();
         return false;
       }
       known_directory_ = parent;
+      made_directory_ = made;
     }
   }
-  // One look at the name answers the usual cases: nothing there yet, or a
-  // regular file to replace. A directory is left to the rename, which fails.
+  // In a directory this writer made, a name holds nothing or a picture it
+  // wrote itself: no look is needed before replacing it. Elsewhere one look
+  // at the name answers the usual cases: nothing there yet, or a regular
+  // file to replace. A directory is left to the rename, which fails.
+  if (made_directory_ && in_known_directory(path)) return replace(path, path, bytes, error);
   const platform::NameKind kind = platform::name_kind(path);
   if (kind != platform::NameKind::link && kind != platform::NameKind::other) {
     return replace(path, path, bytes, error);
@@ -92,6 +100,11 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
     return false;
   }
   return replace(file->string(), path, bytes, error);
+}
+
+bool PictureWriter::in_known_directory(const std::string& path) const {
+  const std::size_t slash = path.rfind('/');
+  return slash != std::string::npos && std::string_view(path.data(), slash) == known_directory_;
 }
 
 std::optional<fs::path> PictureWriter::followed(const fs::path& path) {

@@ -14,7 +14,7 @@
 namespace quarmel::exporter {
 
 // One worker's writer: it remembers the directory it made or found last,
-// since pictures come in directory order.
+// since pictures come in directory order, and whether it made it.
 class PictureWriter {
  public:
   PictureWriter();
@@ -38,7 +38,11 @@ class PictureWriter {
   // A name of this writer's own in the directory of `path`, hidden.
   std::string temporary_beside(const std::string& path);
 
+  // Whether `path` is a name right in `known_directory_`.
+  bool in_known_directory(const std::string& path) const;
+
   std::string known_directory_;
+  bool made_directory_ = false;  // `known_directory_` was made by this writer
   unsigned run_;  // tells this writer's temporary files from any other's
   unsigned count_ = 0;
 };

@@ -78,8 +78,9 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
   // wrote itself: no look is needed before replacing it. Elsewhere one look
   // at the name answers the usual cases: nothing there yet, or a regular
   // file to replace. A directory is left to the rename, which fails.
-  if (made_directory_ && in_known_directory(path)) return replace(path, path, bytes, error);
+  if (made_directory_ && in_known_directory(path)) return create(path, bytes, error);
   const platform::NameKind kind = platform::name_kind(path);
+  if (kind == platform::NameKind::missing) return create(path, bytes, error);
   if (kind != platform::NameKind::link && kind != platform::NameKind::other) {
     return replace(path, path, bytes, error);
   }
@@ -124,6 +125,19 @@ std::optional<fs::path> PictureWriter::followed(const fs::path& path) {
     p = link.is_absolute() ? link : p.parent_path() / link;
   }
   return std::nullopt;
+}
+
+bool PictureWriter::create(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                           std::string& error) {
+  if (unnamed_files_) {
+    switch (platform::write_new(path, bytes, error)) {
+      case platform::NewFile::made: return true;
+      case platform::NewFile::failed: error = "cannot write " + path + ": " + error; return false;
+      case platform::NewFile::taken: break;
+      case platform::NewFile::unsupported: unnamed_files_ = false; break;
+    }
+  }
+  return replace(path, path, bytes, error);
 }
 
 bool PictureWriter::replace(const std::string& target, const std::string& path,

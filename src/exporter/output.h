@@ -1,9 +1,10 @@
 #pragma once
-// Writing pictures so that a failed write never leaves half of one: the
-// bytes go to a temporary file beside the picture, which is then renamed
-// over it. A link named as the picture is followed, never replaced; what
-// is no regular file (a FIFO, a terminal, a device) is written straight
-// into.
+// Writing pictures so that a failed write never leaves half of one: a new
+// picture is written into a file with no name that takes the picture's
+// name once whole (where the system has such files); one that replaces a
+// file goes to a temporary file beside it, which is then renamed over it.
+// A link named as the picture is followed, never replaced; what is no
+// regular file (a FIFO, a terminal, a device) is written straight into.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,10 @@ class PictureWriter {
   // `path` with its links followed by their text; nothing for a loop, or a
   // link whose text does not lead to the file it stands for.
   static std::optional<std::filesystem::path> followed(const std::filesystem::path& path);
+  // Makes the picture `path`, where nothing was: unnamed until it is
+  // whole where the system allows it, else through a temporary name.
+  bool create(const std::string& path, const std::vector<std::uint8_t>& bytes,
+              std::string& error);
   // Writes a temporary file beside `target` and renames it over `target`;
   // `path` is the name the messages give.
   bool replace(const std::string& target, const std::string& path,
@@ -43,6 +48,7 @@ class PictureWriter {
 
   std::string known_directory_;
   bool made_directory_ = false;  // `known_directory_` was made by this writer
+  bool unnamed_files_ = true;    // until the system turns them down once
   unsigned run_;  // tells this writer's temporary files from any other's
   unsigned count_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/keyboard.h"
@@ -100,6 +101,47 @@ bool write_and_rename(const std::string& temporary, const std::string& target,
           : why != 0   ? reason(why)
                        : std::string("write failed");
   return false;
+}
+
+NewFile write_new(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                  std::string& error) {
+#ifdef O_TMPFILE
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".")
+                          : slash == 0               ? std::string("/")
+                                                     : target.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Whatever kept the file from being made here, the temporary name's way
+  // meets it again and says why.
+  if (fd < 0) return NewFile::unsupported;
+  errno = 0;
+  if (!write_all(fd, bytes)) {
+    const int why = errno;
+    ::close(fd);  // the file had no name: nothing is left
+    error = why == EINTR ? std::string("interrupted")
+            : why != 0   ? reason(why)
+                         : std::string("write failed");
+    return NewFile::failed;
+  }
+  // The file is named through its descriptor's entry in /proc, which needs
+  // no privilege, unlike naming the descriptor itself.
+  char proc[32];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    const int why = errno;
+    ::close(fd);
+    return why == EEXIST ? NewFile::taken : NewFile::unsupported;
+  }
+  if (::close(fd) != 0) {
+    error = reason(errno);
+    ::unlink(target.c_str());
+    return NewFile::failed;
+  }
+  return NewFile::made;
+#else
+  (void)target, (void)bytes, (void)error;
+  return NewFile::unsupported;
+#endif
 }
 
 bool write_into(const std::string& path, const std::vector<std::uint8_t>& bytes,

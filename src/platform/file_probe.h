@@ -42,6 +42,18 @@ NameKind name_kind(const std::string& path);
 bool write_and_rename(const std::string& temporary, const std::string& target,
                       const std::vector<std::uint8_t>& bytes, std::string& error, bool& taken);
 
+// Makes `target`, where nothing is yet, holding `bytes`: they are written
+// into a file with no name in `target`'s directory, which then takes the
+// name. The file appears whole or not at all, and a program stopped half
+// way leaves nothing behind. `unsupported` when that cannot be done here
+// (a file system without unnamed files, no /proc) and `taken` when the
+// name came to be used meanwhile: nothing is made then, and the caller
+// goes through a temporary name instead. `failed`, with the reason, when
+// the bytes could not be written.
+enum class NewFile { made, failed, taken, unsupported };
+NewFile write_new(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                  std::string& error);
+
 // Writes `bytes` into the existing non-regular file `path`: opened for
 // writing only, never created or truncated. An open or a write that a stop
 // signal interrupts fails. False, with the reason, when it could not.

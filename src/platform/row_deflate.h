@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/row_deflate_symbols.h"
+
 namespace quarmel::platform {
 
 // Where a picture's repeats are: the length of one row in bytes, and the
@@ -28,20 +30,13 @@ class RowDeflater {
   void deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
                std::vector<std::uint8_t>& out);
 
-  // A literal byte (`length` 0) or a repeat of `length` bytes from
-  // `value` bytes back.
-  struct Token {
-    std::uint16_t length;
-    std::uint16_t value;  // the literal, or the distance
-  };
-
   // The last place each hash of four bytes was seen, for the repeats at
   // no fixed distance (the same letter elsewhere in a line of text).
   static constexpr std::size_t kRecentBits = 14;
 
  private:
-  std::vector<Token> tokens_;       // of one block
-  std::vector<std::uint8_t> bits_;  // one block's stream as it is written
+  std::vector<row_deflate::Token> tokens_;  // of one block
+  std::vector<std::uint8_t> bits_;          // one block's stream as it is written
   // Places by hash, as `base_` + the position in the picture. `base_` moves
   // past every picture, so that what an earlier picture left is never
   // taken: the stream of a picture depends on that picture alone.

@@ -144,7 +144,8 @@ void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
 class BitWriter {
  public:
   explicit BitWriter(std::uint8_t* out) : out_(out) {}
-  // Up to 57 bits at once.
+  // Up to 56 bits at once: with the 7 or fewer kept, the accumulator never
+  // holds a whole 64 bits, so the bytes out are always shifted away.
   void put(std::uint64_t bits, int n) {
     acc_ |= bits << count_;
     count_ += n;
@@ -154,7 +155,7 @@ class BitWriter {
       for (int i = 0; i < 8; ++i) out_[i] = static_cast<std::uint8_t>(acc_ >> (8 * i));
     }
     out_ += count_ >> 3;
-    acc_ = (count_ & ~7) == 64 ? 0 : acc_ >> (count_ & ~7);
+    acc_ >>= count_ & ~7;
     count_ &= 7;
   }
   // Out to the last whole byte.
@@ -259,35 +260,29 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
   }
 }
 
-// The tokens in the block's codes. Each token's bits are those of a
-// literal or of a repeat (its length code and extra bits, its distance code
-// and extra bits: at most 48 bits, one write), chosen without a branch: the
-// two kinds come in no order a branch could learn.
+// The tokens in the block's codes: a literal's code, or a repeat's length
+// code and extra bits and its distance code and extra bits, at most 48
+// bits, in one write.
 void write_tokens(const Token* tokens, std::size_t count,
                   const HuffmanCode<kLiteralSymbols>& literals,
                   const HuffmanCode<kDistanceSymbols>& distances, BitWriter& bits) {
   for (const Token* t = tokens; t != tokens + count; ++t) {
-    const bool literal = t->length == 0;
-    // As a repeat; a literal's value would make no distance, so it is read
-    // as the distance 1, whose bits are then not taken.
-    const std::size_t len = literal ? kLengthCodes[0].base : t->length;
-    const std::size_t distance = literal ? 1 : t->value;
-    const std::size_t ls = kLengthSlot[len];
+    if (t->length == 0) {
+      literals.put(bits, t->value);
+      continue;
+    }
+    const std::size_t ls = kLengthSlot[t->length];
     const row_deflate::Code& lc = kLengthCodes[ls];
     const int lbits = literals.length[257 + ls];
     std::uint64_t word = literals.bits[257 + ls] |
-                         static_cast<std::uint64_t>(len - lc.base) << lbits;
+                         static_cast<std::uint64_t>(t->length - lc.base) << lbits;
     int n = lbits + lc.extra;
-    const auto slot = static_cast<std::size_t>(row_deflate::distance_slot(distance));
+    const auto slot = static_cast<std::size_t>(row_deflate::distance_slot(t->value));
     const row_deflate::Code& dc = kDistanceCodes[slot];
     word |= static_cast<std::uint64_t>(distances.bits[slot]) << n;
     n += distances.length[slot];
-    word |= static_cast<std::uint64_t>(distance - dc.base) << n;
-    n += dc.extra;
-    const std::size_t byte = t->value & 0xFF;
-    word = literal ? literals.bits[byte] : word;
-    n = literal ? literals.length[byte] : n;
-    bits.put(word, n);
+    word |= static_cast<std::uint64_t>(t->value - dc.base) << n;
+    bits.put(word, n + dc.extra);
   }
 }
 

@@ -265,7 +265,11 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
 // bits, in one write.
 void write_tokens(const Token* tokens, std::size_t count,
                   const HuffmanCode<kLiteralSymbols>& literals,
-                  const HuffmanCode<kDistanceSymbols>& distances, BitWriter& bits) {
+                  const HuffmanCode<kDistanceSymbols>& distances, BitWriter& out) {
+  // A copy of the writer, whose state the compiler can then keep in
+  // registers: the bytes it stores could otherwise be any object's, and
+  // every write would read it back from memory.
+  BitWriter bits = out;
   for (const Token* t = tokens; t != tokens + count; ++t) {
     if (t->length == 0) {
       literals.put(bits, t->value);
@@ -284,6 +288,7 @@ void write_tokens(const Token* tokens, std::size_t count,
     word |= static_cast<std::uint64_t>(t->value - dc.base) << n;
     bits.put(word, n + dc.extra);
   }
+  out = bits;
 }
 
 // One block of the bytes [begin, end) of `data`, the last one if `last`:

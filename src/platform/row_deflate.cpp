@@ -44,9 +44,12 @@ constexpr std::array<std::uint8_t, kLengthSymbols> kLengthOrder{
 void huffman_lengths(const std::uint32_t* freq, std::size_t n, int limit, std::uint8_t* lengths) {
   std::fill(lengths, lengths + n, std::uint8_t{0});
   std::array<std::size_t, kLiteralSymbols> symbol;
+  // The symbols in use, gathered without a branch: most of the alphabet is
+  // unused, in no order a branch could learn.
   std::size_t used = 0;
   for (std::size_t s = 0; s < n; ++s) {
-    if (freq[s] != 0) symbol[used++] = s;
+    symbol[used] = s;
+    used += freq[s] != 0;
   }
   if (used < 2) {
     const std::size_t first = used == 1 ? symbol[0] : 0;
@@ -128,11 +131,12 @@ void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
     code = (code + count[static_cast<std::size_t>(bits) - 1]) << 1;
     next[static_cast<std::size_t>(bits)] = code;
   }
+  // Every symbol is given a code, an unused one (length 0) a meaningless
+  // one that is never sent: no branch on which are used.
   for (int s = 0; s < n; ++s) {
     const int len = lengths[s];
-    if (len == 0) continue;
     const auto c = static_cast<unsigned>(next[static_cast<std::size_t>(len)]++);
-    const unsigned reversed = kReversedByte[c & 0xFF] << 8 | kReversedByte[c >> 8];
+    const unsigned reversed = kReversedByte[c & 0xFF] << 8 | kReversedByte[(c >> 8) & 0xFF];
     codes[s] = static_cast<std::uint16_t>(reversed >> (16 - len));
   }
 }

@@ -94,7 +94,7 @@ std::vector<Case> cases() {
                                         0xFF, 0xFF, 0x00, 0x0F, 0xF0, 0xF0, 0x0F, 0x00,
                                         0xFF, 0x0F, 0x00, 0xF0};
   while (words.size() < 30000) {
-    const std::size_t len = 4 + rng() % glyph.size();
+    const std::size_t len = 4 + rng() % (glyph.size() - 3);
     words.insert(words.end(), glyph.begin(), glyph.begin() + static_cast<long>(len));
     for (std::size_t k = rng() % 9; k > 0; --k) words.push_back(static_cast<std::uint8_t>(rng()));
   }

@@ -75,10 +75,16 @@ std::uint64_t load64(const std::uint8_t* p) {
 }
 
 // The length of the repeat at `pos` from `distance` back, known to be at
-// least 16, up to `max`: 16 bytes a step, the last ones a byte at a time.
+// least 16, up to `max`: 32 bytes a step, then 16, the last ones a byte at
+// a time.
 std::size_t long_length(const std::uint8_t* data, std::size_t pos, std::size_t distance,
                         std::size_t max) {
   std::size_t n = kSpan;
+  for (; n + 2 * kSpan <= max; n += 2 * kSpan) {
+    const std::uint32_t both = span_bits(data + pos + n, distance) |
+                               span_bits(data + pos + n + kSpan, distance) << kSpan;
+    if (both != ~0u) return n + static_cast<std::size_t>(std::countr_one(both));
+  }
   for (; n + kSpan <= max; n += kSpan) {
     const std::size_t more = span_length(data + pos + n, distance);
     if (more < kSpan) return n + more;

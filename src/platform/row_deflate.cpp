@@ -1,9 +1,9 @@
 // Deflate in blocks of dynamic Huffman codes, in a zlib frame.
 //
-// The matcher tries, at each byte, only the few distances a screen picture
-// repeats itself at, and takes the longest repeat; what none of them
-// repeats goes out as a literal. The counts of a block's symbols give its
-// codes, which are sent at its head, themselves run-length coded.
+// Each block's literals and repeats come from the walk of
+// row_deflate_match.cpp, with the counts of their symbols; the counts give
+// the block's codes, which are sent at its head, themselves run-length
+// coded, and then the tokens in those codes.
 
 #include "platform/row_deflate.h"
 

@@ -2,7 +2,7 @@
 // A zlib stream made for pictures held row by row: the repeats it looks for
 // are those such pictures have (the row above, the cell above or to the
 // left, a run of one byte, and the last place the same four bytes were
-// seen), each checked a word at a time, and each 64 KB
+// seen), 16 bytes of each checked at once, and each 64 KB
 // of the picture goes out as one block with Huffman codes of its own. Far
 // faster than a general matcher on screen pictures, and no larger.
 

@@ -2,13 +2,15 @@
 // A zlib stream made for pictures held row by row: the repeats it looks for
 // are those such pictures have (the row above, the cell above or to the
 // left, a run of one byte, and the last place the same four bytes were
-// seen), each checked a word at a time, and each 64 KB
+// seen), 16 bytes of each checked at once, and each 64 KB
 // of the picture goes out as one block with Huffman codes of its own. Far
 // faster than a general matcher on screen pictures, and no larger.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/row_deflate_symbols.h"
 
 namespace quarmel::platform {
 
@@ -28,20 +30,13 @@ class RowDeflater {
   void deflate(const std::uint8_t* data, std::size_t size, const RowShape& shape,
                std::vector<std::uint8_t>& out);
 
-  // A literal byte (`length` 0) or a repeat of `length` bytes from
-  // `value` bytes back.
-  struct Token {
-    std::uint16_t length;
-    std::uint16_t value;  // the literal, or the distance
-  };
-
   // The last place each hash of four bytes was seen, for the repeats at
   // no fixed distance (the same letter elsewhere in a line of text).
   static constexpr std::size_t kRecentBits = 14;
 
  private:
-  std::vector<Token> tokens_;       // of one block
-  std::vector<std::uint8_t> bits_;  // one block's stream as it is written
+  std::vector<row_deflate::Token> tokens_;  // of one block
+  std::vector<std::uint8_t> bits_;          // one block's stream as it is written
   // Places by hash, as `base_` + the position in the picture. `base_` moves
   // past every picture, so that what an earlier picture left is never
   // taken: the stream of a picture depends on that picture alone.

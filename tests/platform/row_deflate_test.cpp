@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/row_deflate.h"
+#include "platform/row_deflate_match.h"
 
 namespace quarmel::platform {
 namespace {
@@ -61,6 +62,44 @@ std::vector<Case> cases() {
   std::vector<std::uint8_t> wide(2561 * 40);
   for (auto& b : wide) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0);
   all.push_back({"beyond the window", wide, {2561, 32, 25610 * 2}});
+  // Rows equal to the one above across the end of the first 64 KB block,
+  // so that a repeat at the row's distance is cut there and the next block
+  // starts inside it; the rows before and after hold text-like noise.
+  std::vector<std::uint8_t> across(161 * 500);
+  for (std::size_t r = 0; r < 500; ++r) {
+    std::uint8_t* row = &across[161 * r];
+    if (r >= 395 && r <= 420) {
+      std::copy_n(row - 161, 161, row);
+      continue;
+    }
+    for (std::size_t i = 0; i < 161; ++i) row[i] = static_cast<std::uint8_t>(rng() % 3 ? 0x0F : rng());
+  }
+  all.push_back({"equal rows across a block's end", across, {161, 4, 1610}});
+  // One colour: repeats far longer than 258, at every distance at once.
+  all.push_back({"one colour", std::vector<std::uint8_t>(161 * 250, 0x77), {161, 4, 1610}});
+  // Rows shorter than the 16 bytes compared at once, and a picture whose
+  // last row stops short of them: every place is near an edge.
+  std::vector<std::uint8_t> narrow(5 * 40 + 3);
+  for (std::size_t i = 0; i < narrow.size(); ++i) {
+    narrow[i] = static_cast<std::uint8_t>(i % 5 == 0 || i % 7 == 0 ? rng() % 4 : 0xAB);
+  }
+  all.push_back({"rows narrower than a span", narrow, {5, 1, 0}});
+  std::vector<std::uint8_t> ragged(rows.begin(), rows.begin() + 161 * 9 + 7);
+  all.push_back({"a last row cut short", ragged, {161, 4, 1610}});
+  // The same glyph-like groups at scattered places: the repeats come from
+  // the place seen last, some of them longer than 16 bytes, some of them
+  // running to the picture's last byte.
+  std::vector<std::uint8_t> words;
+  const std::vector<std::uint8_t> glyph{0x0F, 0xF0, 0x00, 0xFF, 0x0F, 0x0F, 0xF0, 0x00,
+                                        0xFF, 0xFF, 0x00, 0x0F, 0xF0, 0xF0, 0x0F, 0x00,
+                                        0xFF, 0x0F, 0x00, 0xF0};
+  while (words.size() < 30000) {
+    const std::size_t len = 4 + rng() % (glyph.size() - 3);
+    words.insert(words.end(), glyph.begin(), glyph.begin() + static_cast<long>(len));
+    for (std::size_t k = rng() % 9; k > 0; --k) words.push_back(static_cast<std::uint8_t>(rng()));
+  }
+  words.insert(words.end(), glyph.begin(), glyph.end());
+  all.push_back({"repeats from the place seen last", words, {161, 4, 1610}});
   return all;
 }
 
@@ -76,6 +115,37 @@ TEST(RowDeflate, ZlibInflatesEveryStreamToTheBytesGiven) {
     const std::vector<std::uint8_t> back = inflated(stream, c.bytes.size(), rc);
     ASSERT_EQ(rc, Z_OK);
     EXPECT_EQ(back, c.bytes);
+  }
+}
+
+TEST(RowDeflate, APictureGivesTheSameStreamWhateverCameBefore) {
+  RowDeflater kept;
+  const std::vector<Case> all = cases();
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> fresh, again;
+    RowDeflater().deflate(c.bytes.data(), c.bytes.size(), c.shape, fresh);
+    kept.deflate(c.bytes.data(), c.bytes.size(), c.shape, again);
+    EXPECT_EQ(again, fresh);
+  }
+}
+
+// The 16 bytes compared at once, by vector instructions or by plain words:
+// bit i tells whether byte i equals the one `distance` before it.
+TEST(RowDeflate, BothSpanComparesFindEveryEqualByte) {
+  std::mt19937 rng(3);
+  std::vector<std::uint8_t> bytes(4096);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(rng() % 3 == 0 ? rng() : 0x5A);
+  for (const std::size_t distance : {1u, 3u, 4u, 8u, 15u, 16u, 17u, 161u, 1610u}) {
+    for (std::size_t at = 1610; at + 16 <= bytes.size(); at += 37) {
+      std::uint32_t want = 0;
+      for (std::size_t i = 0; i < 16; ++i) {
+        want |= static_cast<std::uint32_t>(bytes[at + i] == bytes[at + i - distance]) << i;
+      }
+      ASSERT_EQ(row_deflate::equal_span(&bytes[at], distance), want) << distance << " " << at;
+      ASSERT_EQ(row_deflate::equal_span_by_words(&bytes[at], distance), want)
+          << distance << " " << at;
+    }
   }
 }
 

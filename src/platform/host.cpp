@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quarmel::platform {
@@ -49,6 +50,32 @@ void Host::idle() {
   if (due(then)) frame(then);
 }
 
+void Host::rest_until(Clock::time_point deadline) {
+  // The longest single wait, to stay within what a display's wait takes.
+  constexpr std::chrono::milliseconds kLongest{60'000};
+  bool owed = true;  // the program drew before this call
+  Clock::time_point now = Clock::now();
+  while (keys_.empty() && !quit_requested()) {
+    if (owed && due(now)) {
+      frame(now);
+      owed = false;
+      now = Clock::now();
+    }
+    if (now >= deadline) return;
+    // Until the owed frame is due, or else the deadline: no refresh in
+    // between shows anything new.
+    const Clock::time_point until = owed ? std::min(pacer_.next(), deadline) : deadline;
+    const auto wait = std::min(
+        kLongest, std::chrono::ceil<std::chrono::milliseconds>(std::max(until - now, Clock::duration::zero())));
+    const std::size_t gestures = take_pointers();
+    display_.wait(wait, keys_);
+    now = Clock::now();
+    // Once the frame is shown, any event stirs the window; before, the
+    // frame still to come takes in what the window needs.
+    if (take_pointers() != gestures || (!owed && display_.stirred())) return;
+  }
+}
+
 void Host::frame(Clock::time_point now) {
   if (display_.present(*fb_, *palette_)) {
     quiet_ = 0;
@@ -58,9 +85,14 @@ void Host::frame(Clock::time_point now) {
   pacer_.shown(now, Clock::now());
 }
 
-std::deque<PointerEvent>& Host::pointers() {
+std::size_t Host::take_pointers() {
   PointerEvent e;
   while (display_.next_pointer(e)) pointers_.push_back(std::move(e));
+  return pointers_.size();
+}
+
+std::deque<PointerEvent>& Host::pointers() {
+  take_pointers();
   return pointers_;
 }
 

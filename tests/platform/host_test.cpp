@@ -1,9 +1,13 @@
 // The host paces the window's frames: a display with a refresh period is
-// shown a frame when one is due, and a wait lasts until the next one.
+// shown a frame when one is due, and a wait lasts until the next one. A
+// program that draws nothing until a deadline lets the window rest until
+// then, woken by events only.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/host.h"
@@ -58,6 +62,168 @@ TEST(Host, APacedDisplayIsShownAFrameWhenOneIsDueAndWaitedOnUntilTheNext) {
   host.idle();
   EXPECT_EQ(display.waits.back(), 0ms);
   EXPECT_EQ(display.frames, 2);
+}
+
+// A display refreshed every `period`, whose waits sleep for real until
+// their timeout, unless the next event of its list comes at that wait: a
+// wake-up with nothing, a key, a gesture, the window to draw anew, or a
+// request to quit. A wait
+// asked for longer than a test can last, with no event left to give, ends
+// the program (quit), so that a host that never wakes cannot hang a test.
+class RestDisplay : public Display {
+ public:
+  enum class Event { sleep, early, key, click, stir, quit };
+
+  explicit RestDisplay(std::chrono::microseconds period) : period_(period) {}
+  bool open(std::string&) override { return true; }
+  void close() override {}
+  bool poll(std::deque<std::uint8_t>&) override { return true; }
+  void wait(std::chrono::milliseconds timeout, std::deque<std::uint8_t>& keys) override {
+    waits.push_back(timeout);
+    const Event e = next_ < events.size() ? events[next_++] : Event::sleep;
+    switch (e) {
+      case Event::early:
+        break;
+      case Event::sleep:
+        if (timeout > 2s) {
+          quit = true;
+          hung = true;
+          return;
+        }
+        std::this_thread::sleep_for(timeout);
+        break;
+      case Event::key:
+        keys.push_back('k');
+        break;
+      case Event::click:
+        pointer = PointerEvent::click(1, 1, 1);
+        break;
+      case Event::stir:
+        stirred_ = true;
+        break;
+      case Event::quit:
+        quit = true;
+        break;
+    }
+  }
+  bool present(const Framebuffer&, const PaletteState&) override {
+    ++frames;
+    stirred_ = false;
+    return true;
+  }
+  std::chrono::microseconds refresh_period() const override { return period_; }
+  bool stirred() const override { return stirred_; }
+  bool quit_requested() const override { return quit; }
+  bool next_pointer(PointerEvent& e) override {
+    if (!pointer) return false;
+    e = *pointer;
+    pointer.reset();
+    return true;
+  }
+
+  std::vector<Event> events;  // what each wait brings, in turn
+  std::vector<std::chrono::milliseconds> waits;
+  std::optional<PointerEvent> pointer;
+  int frames = 0;
+  bool quit = false, hung = false;
+
+ private:
+  std::chrono::microseconds period_;
+  std::size_t next_ = 0;
+  bool stirred_ = false;
+};
+
+using Steady = std::chrono::steady_clock;
+
+struct Opened {
+  explicit Opened(std::chrono::microseconds period) : display(period), host(display) {
+    std::string error;
+    EXPECT_TRUE(host.open(fb, palette, error));
+  }
+  RestDisplay display;
+  Host host;
+  Framebuffer fb;
+  PaletteState palette;
+};
+
+TEST(HostRest, TheFrameDrawnIsShownThenTheWindowSleepsUntilTheDeadlineWithoutFrames) {
+  // Refreshed every 5 ms: a window woken at each refresh would wait about
+  // ten times before the deadline.
+  Opened o(5ms);
+  const Steady::time_point start = Steady::now();
+  o.host.rest_until(start + 60ms);
+  EXPECT_GE(Steady::now(), start + 60ms);
+  EXPECT_EQ(o.display.frames, 1);  // the first frame is due at once
+  ASSERT_EQ(o.display.waits.size(), 1u);
+  EXPECT_GT(o.display.waits[0], 20ms);
+  EXPECT_LE(o.display.waits[0], 60ms);
+}
+
+TEST(HostRest, AFrameNotYetDueIsWaitedForFirstAndShownWhenDue) {
+  Opened o(20ms);
+  o.host.pump(true);  // a frame now: the next is due in 20 ms
+  ASSERT_EQ(o.display.frames, 1);
+  const Steady::time_point start = Steady::now();
+  o.host.rest_until(start + 100ms);
+  EXPECT_EQ(o.display.frames, 2);
+  ASSERT_EQ(o.display.waits.size(), 2u);
+  EXPECT_LE(o.display.waits[0], 20ms);  // until the frame was due
+  EXPECT_GT(o.display.waits[1], 40ms);  // then until the deadline
+  // A deadline before the frame falls due ends the wait there: the program
+  // draws again first, and the frame shows that.
+  o.host.pump(true);
+  ASSERT_EQ(o.display.frames, 3);
+  o.host.rest_until(Steady::now() + 5ms);
+  EXPECT_EQ(o.display.frames, 3);
+}
+
+TEST(HostRest, AnEventEndsTheRestAtOnceWithoutAFrame) {
+  using Event = RestDisplay::Event;
+  struct Case {
+    const char* what;
+    Event event;
+    bool key, gesture;
+  };
+  for (const Case& c : {Case{"key", Event::key, true, false},
+                        Case{"click", Event::click, false, true},
+                        Case{"window to draw anew", Event::stir, false, false},
+                        Case{"quit", Event::quit, false, false}}) {
+    SCOPED_TRACE(c.what);
+    Opened o(10ms);
+    o.display.events = {Event::early, c.event};
+    const Steady::time_point start = Steady::now();
+    o.host.rest_until(start + 1h);
+    EXPECT_FALSE(o.display.hung);
+    EXPECT_EQ(o.display.waits.size(), 2u);  // a wake without an event goes back to sleep
+    EXPECT_EQ(o.display.frames, 1);
+    EXPECT_EQ(o.host.keys().size(), c.key ? 1u : 0u);
+    EXPECT_EQ(o.host.pointers().size(), c.gesture ? 1u : 0u);
+  }
+}
+
+TEST(HostRest, WhatWaitedBeforeDoesNotEndTheRestButKeysDo) {
+  // A gesture the program did not take is no new event: the window rests.
+  Opened o(10ms);
+  o.display.pointer = PointerEvent::click(2, 2, 1);
+  o.host.rest_until(Steady::now() + 30ms);
+  EXPECT_FALSE(o.display.hung);
+  EXPECT_EQ(o.display.waits.size(), 1u);
+  EXPECT_EQ(o.host.pointers().size(), 1u);
+  // The window stirred before the frame was due: the frame takes that in,
+  // and the rest goes on to the deadline.
+  Opened s(10ms);
+  s.display.events = {RestDisplay::Event::stir};
+  s.host.pump(true);
+  const Steady::time_point start = Steady::now();
+  s.host.rest_until(start + 30ms);
+  EXPECT_GE(Steady::now(), start + 30ms);
+  EXPECT_EQ(s.display.frames, 2);
+  EXPECT_EQ(s.display.waits.size(), 3u);  // stirred, the frame due, the deadline
+  // Keys waiting: the program reads them first.
+  Opened k(10ms);
+  k.host.keys().push_back('a');
+  k.host.rest_until(Steady::now() + 1h);
+  EXPECT_TRUE(k.display.waits.empty());
 }
 
 }  // namespace

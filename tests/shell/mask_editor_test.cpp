@@ -1,9 +1,12 @@
 // The mask entry line: its keys at the ends of the text and inside it, the
 // characters it refuses, Enter through cremask and Escape, the path limit,
-// the scrolling of a long mask and the flickering cursor frame.
+// the scrolling of a long mask and the flickering cursor frame, pass by pass
+// or by the clock.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -177,6 +180,7 @@ TEST(MaskEditorView, EnterHandsTheRealBytesToCremask) {
   EXPECT_EQ(v.sys->shell.repnomext, "C:/d/\xC3\x89t\xC3\xA9/*.xtx");
 }
 
+// Without a clock (a run without a window) the frame steps once a pass.
 TEST(MaskEditorCursor, FrameAfterTheTextStepsThroughTheSixteenColoursFrameByFrame) {
   FramedDosViewer v;
   v.screen();
@@ -219,6 +223,87 @@ TEST(MaskEditorCursor, WaitsForTheNextFrameOnEveryPassWithoutAKey) {
   saisiemasque(*v.sys);
   EXPECT_EQ(v.kb.idles() - idles, 15u);
   EXPECT_EQ(v.sys->shell.repnomext, kMask);
+}
+
+// The clock of a window that wakes at each of its refreshes (every 1/60 s):
+// a rest is one frame of the display, whatever its deadline, so a test sees
+// the screen at every refresh. It records the deadlines it was given.
+class RefreshClock final : public platform::Clock {
+ public:
+  static constexpr std::int64_t kFrame = 16'667;
+  explicit RefreshClock(platform::Keyboard& kb) : kb_(kb) {}
+  std::int64_t now() override { return now_; }
+  void wait_until(std::int64_t deadline) override { now_ = std::max(now_, deadline); }
+  void rest_until(std::int64_t deadline) override {
+    deadlines.push_back(deadline);
+    kb_.idle();
+    now_ += kFrame;
+  }
+  std::vector<std::int64_t> deadlines;
+
+ private:
+  platform::Keyboard& kb_;
+  std::int64_t now_ = 5'000'000;
+};
+
+// How many frames in a row each colour of `colours[from..to]` was held,
+// checking that each change is to the next colour of the 16.
+std::vector<int> held_colours(const std::vector<int>& colours, int from, int to) {
+  std::vector<int> held;
+  int run = 1;
+  for (int f = from + 1; f <= to; ++f) {
+    if (colours[f] == colours[f - 1]) {
+      ++run;
+      continue;
+    }
+    EXPECT_EQ(colours[f], (colours[f - 1] + 1) % 16) << "frame " << f;
+    held.push_back(run);
+    run = 1;
+  }
+  return held;
+}
+
+TEST(MaskEditorCursor, WithAClockTheFrameStepsSixteenTimesASecondAndAKeyShowsAtOnce) {
+  FramedDosViewer v;
+  v.screen();
+  v.sys->shell.repnomext = kMask;  // 13 characters
+  RefreshClock clock(v.kb);
+  v.sys->clock = &clock;
+  v.display.keys_at[40] = {0, key::Left};
+  v.display.last_frame = 80;
+  std::vector<int> after_text, on_last;
+  v.display.on_frame = [&](int, const platform::Framebuffer& fb) {
+    const int last = 32 + 8 * 12, after = 32 + 8 * 13;
+    on_last.push_back(fb.at(last + 4, 33));
+    after_text.push_back(fb.at(after + 4, 33));
+  };
+  saisiemasque(*v.sys);
+  ASSERT_EQ(after_text.size(), 81u);
+  // Frames 0..40 (0.67 s): after the text, the frame holds each colour for
+  // 3 or 4 refreshes (62.5 ms), then takes the next one. The first colour
+  // held began before frame 0.
+  const std::vector<int> before_key = held_colours(after_text, 0, 40);
+  ASSERT_GE(before_key.size(), 9u);
+  for (std::size_t i = 1; i < before_key.size(); ++i) {
+    EXPECT_TRUE(before_key[i] == 3 || before_key[i] == 4) << "run " << i << ": " << before_key[i];
+  }
+  for (int f = 0; f <= 40; ++f) EXPECT_EQ(on_last[f], 0) << "frame " << f;
+  // Left came during frame 40: frame 41 already shows the frame on the last
+  // character, in the colour it had, and the old one is gone; the steps go
+  // on at the same pace.
+  EXPECT_EQ(on_last[41], after_text[40]);
+  for (int f = 41; f <= 80; ++f) EXPECT_EQ(after_text[f], 0) << "frame " << f;
+  const std::vector<int> after_key = held_colours(on_last, 41, 80);
+  ASSERT_GE(after_key.size(), 9u);
+  for (std::size_t i = 1; i < after_key.size(); ++i) {
+    EXPECT_TRUE(after_key[i] == 3 || after_key[i] == 4) << "run " << i << ": " << after_key[i];
+  }
+  // The editor asks to rest until the next step, never until a refresh.
+  ASSERT_FALSE(clock.deadlines.empty());
+  for (std::int64_t d : clock.deadlines) {
+    EXPECT_EQ((d - clock.deadlines.front()) % 62'500, 0) << d;
+  }
+  EXPECT_GT(clock.deadlines.back() - clock.deadlines.front(), 1'000'000);
 }
 
 }  // namespace

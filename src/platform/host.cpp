@@ -1,5 +1,7 @@
 #include "platform/host.h"
 
+#include "platform/keyboard.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -51,11 +53,14 @@ void Host::idle() {
 }
 
 void Host::rest_until(Clock::time_point deadline) {
-  // The longest single wait, to stay within what a display's wait takes.
-  constexpr std::chrono::milliseconds kLongest{60'000};
+  // The longest single wait: a display's wait goes on through a stop
+  // signal, which must still be answered at once for a person.
+  constexpr std::chrono::milliseconds kLongest{100};
   bool owed = true;  // the program drew before this call
   Clock::time_point now = Clock::now();
-  while (keys_.empty() && !quit_requested()) {
+  // A stop signal ends the wait it interrupts: the keyboard then gives
+  // Escape.
+  while (keys_.empty() && !quit_requested() && !interrupted()) {
     if (owed && due(now)) {
       frame(now);
       owed = false;

@@ -47,7 +47,8 @@ class Host {
   // frame falls due, then lets the window rest, waking for nothing but
   // events until `deadline`. Returns then, or as soon as keys, a gesture or
   // a request to quit came, or the window must be drawn anew: the program
-  // answers first, and the next call shows what it drew at once.
+  // answers first, and the next call shows what it drew at once. A stop
+  // signal ends it too, within a tenth of a second.
   void rest_until(std::chrono::steady_clock::time_point deadline);
   // The key bytes typed and not yet read (the codes of keyboard.h).
   std::deque<std::uint8_t>& keys() { return keys_; }

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/keyboard.h"
 
 namespace quarmel::platform {
 namespace {
@@ -66,13 +68,12 @@ TEST(Host, APacedDisplayIsShownAFrameWhenOneIsDueAndWaitedOnUntilTheNext) {
 
 // A display refreshed every `period`, whose waits sleep for real until
 // their timeout, unless the next event of its list comes at that wait: a
-// wake-up with nothing, a key, a gesture, the window to draw anew, or a
-// request to quit. A wait
-// asked for longer than a test can last, with no event left to give, ends
-// the program (quit), so that a host that never wakes cannot hang a test.
+// wake-up with nothing, a key, a gesture, the window to draw anew, a
+// request to quit, or a stop signal. Past 50 waits it ends the program
+// (quit), so that a host that never stops waiting cannot hang a test.
 class RestDisplay : public Display {
  public:
-  enum class Event { sleep, early, key, click, stir, quit };
+  enum class Event { sleep, early, key, click, stir, quit, signal };
 
   explicit RestDisplay(std::chrono::microseconds period) : period_(period) {}
   bool open(std::string&) override { return true; }
@@ -80,16 +81,16 @@ class RestDisplay : public Display {
   bool poll(std::deque<std::uint8_t>&) override { return true; }
   void wait(std::chrono::milliseconds timeout, std::deque<std::uint8_t>& keys) override {
     waits.push_back(timeout);
+    if (waits.size() > 50) {
+      quit = true;
+      hung = true;
+      return;
+    }
     const Event e = next_ < events.size() ? events[next_++] : Event::sleep;
     switch (e) {
       case Event::early:
         break;
       case Event::sleep:
-        if (timeout > 2s) {
-          quit = true;
-          hung = true;
-          return;
-        }
         std::this_thread::sleep_for(timeout);
         break;
       case Event::key:
@@ -103,6 +104,9 @@ class RestDisplay : public Display {
         break;
       case Event::quit:
         quit = true;
+        break;
+      case Event::signal:
+        g_interrupt_signal = SIGTERM;
         break;
     }
   }
@@ -187,7 +191,8 @@ TEST(HostRest, AnEventEndsTheRestAtOnceWithoutAFrame) {
   for (const Case& c : {Case{"key", Event::key, true, false},
                         Case{"click", Event::click, false, true},
                         Case{"window to draw anew", Event::stir, false, false},
-                        Case{"quit", Event::quit, false, false}}) {
+                        Case{"quit", Event::quit, false, false},
+                        Case{"stop signal", Event::signal, false, false}}) {
     SCOPED_TRACE(c.what);
     Opened o(10ms);
     o.display.events = {Event::early, c.event};
@@ -198,7 +203,18 @@ TEST(HostRest, AnEventEndsTheRestAtOnceWithoutAFrame) {
     EXPECT_EQ(o.display.frames, 1);
     EXPECT_EQ(o.host.keys().size(), c.key ? 1u : 0u);
     EXPECT_EQ(o.host.pointers().size(), c.gesture ? 1u : 0u);
+    clear_interrupt();
   }
+}
+
+TEST(HostRest, ALongRestIsWaitedInPiecesSoThatAStopSignalIsSeenSoon) {
+  Opened o(10ms);
+  const Steady::time_point start = Steady::now();
+  o.host.rest_until(start + 250ms);
+  EXPECT_GE(Steady::now(), start + 250ms);
+  EXPECT_EQ(o.display.frames, 1);
+  ASSERT_GE(o.display.waits.size(), 3u);
+  for (auto w : o.display.waits) EXPECT_LE(w, 100ms);
 }
 
 TEST(HostRest, WhatWaitedBeforeDoesNotEndTheRestButKeysDo) {

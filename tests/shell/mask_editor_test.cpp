@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -225,27 +224,6 @@ TEST(MaskEditorCursor, WaitsForTheNextFrameOnEveryPassWithoutAKey) {
   EXPECT_EQ(v.sys->shell.repnomext, kMask);
 }
 
-// The clock of a window that wakes at each of its refreshes (every 1/60 s):
-// a rest is one frame of the display, whatever its deadline, so a test sees
-// the screen at every refresh. It records the deadlines it was given.
-class RefreshClock final : public platform::Clock {
- public:
-  static constexpr std::int64_t kFrame = 16'667;
-  explicit RefreshClock(platform::Keyboard& kb) : kb_(kb) {}
-  std::int64_t now() override { return now_; }
-  void wait_until(std::int64_t deadline) override { now_ = std::max(now_, deadline); }
-  void rest_until(std::int64_t deadline) override {
-    deadlines.push_back(deadline);
-    kb_.idle();
-    now_ += kFrame;
-  }
-  std::vector<std::int64_t> deadlines;
-
- private:
-  platform::Keyboard& kb_;
-  std::int64_t now_ = 5'000'000;
-};
-
 // How many frames in a row each colour of `colours[from..to]` was held,
 // checking that each change is to the next colour of the 16.
 std::vector<int> held_colours(const std::vector<int>& colours, int from, int to) {
@@ -267,7 +245,7 @@ TEST(MaskEditorCursor, WithAClockTheFrameStepsSixteenTimesASecondAndAKeyShowsAtO
   FramedDosViewer v;
   v.screen();
   v.sys->shell.repnomext = kMask;  // 13 characters
-  RefreshClock clock(v.kb);
+  RestClock clock(v.kb, 16'667);  // a window woken at each refresh, 60 a second
   v.sys->clock = &clock;
   v.display.keys_at[40] = {0, key::Left};
   v.display.last_frame = 80;

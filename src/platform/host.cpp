@@ -1,9 +1,9 @@
 #include "platform/host.h"
 
-#include "platform/keyboard.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "platform/keyboard.h"
 
 namespace quarmel::platform {
 
@@ -70,8 +70,8 @@ void Host::rest_until(Clock::time_point deadline) {
     // Until the owed frame is due, or else the deadline: no refresh in
     // between shows anything new.
     const Clock::time_point until = owed ? std::min(pacer_.next(), deadline) : deadline;
-    const auto wait = std::min(
-        kLongest, std::chrono::ceil<std::chrono::milliseconds>(std::max(until - now, Clock::duration::zero())));
+    const auto left = std::max(until - now, Clock::duration::zero());
+    const auto wait = std::min(kLongest, std::chrono::ceil<std::chrono::milliseconds>(left));
     const std::size_t gestures = take_pointers();
     display_.wait(wait, keys_);
     now = Clock::now();

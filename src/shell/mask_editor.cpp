@@ -176,24 +176,24 @@ class MaskEditor {
   // eat into the characters beside it.
   void draw_cursor() {
     const int x = kTextX + 8 * static_cast<int>(in_ - first_);
-    sys_.graphics.setcolor(co_);
+    sys_.graphics.setcolor(cursor_colour());
     sys_.graphics.rectangle(x, layout::kMaskCursorTop, x + 8, layout::kMaskCursorBottom);
     draw_text();
-    step_cursor();
   }
 
-  // Makes the next colour the one the next pass draws, when its time has
-  // come. The steps keep their pace however late a wake-up is.
-  void step_cursor() {
-    if (clock_ == nullptr) {
-      co_ = static_cast<std::uint8_t>(co_ + 1);
-      return;
-    }
+  // The colour the frame is drawn in now. By the clock it changes once its
+  // time has come, at the pass that wakes for it, and the steps keep their
+  // pace however late a wake-up is; without a clock it changes after each
+  // pass.
+  std::uint8_t cursor_colour() {
+    if (clock_ == nullptr) return co_++;
     const std::int64_t now = clock_->now();
-    if (now < next_step_) return;
-    co_ = static_cast<std::uint8_t>(co_ + 1);
-    next_step_ += kCursorStep;
-    if (next_step_ <= now) next_step_ = now + kCursorStep;
+    if (now >= next_step_) {
+      ++co_;
+      next_step_ += kCursorStep;
+      if (next_step_ <= now) next_step_ = now + kCursorStep;
+    }
+    return co_;
   }
 
   // Waits for a key: until the next step of the cursor, in which nothing

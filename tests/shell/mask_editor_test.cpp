@@ -224,63 +224,38 @@ TEST(MaskEditorCursor, WaitsForTheNextFrameOnEveryPassWithoutAKey) {
   EXPECT_EQ(v.sys->shell.repnomext, kMask);
 }
 
-// How many frames in a row each colour of `colours[from..to]` was held,
-// checking that each change is to the next colour of the 16.
-std::vector<int> held_colours(const std::vector<int>& colours, int from, int to) {
-  std::vector<int> held;
-  int run = 1;
-  for (int f = from + 1; f <= to; ++f) {
-    if (colours[f] == colours[f - 1]) {
-      ++run;
-      continue;
-    }
-    EXPECT_EQ(colours[f], (colours[f - 1] + 1) % 16) << "frame " << f;
-    held.push_back(run);
-    run = 1;
-  }
-  return held;
-}
-
+// With the program's clock the frame takes the next colour every 1/16 s of
+// it, however often the window wakes: here at each refresh, 60 a second.
 TEST(MaskEditorCursor, WithAClockTheFrameStepsSixteenTimesASecondAndAKeyShowsAtOnce) {
   FramedDosViewer v;
   v.screen();
   v.sys->shell.repnomext = kMask;  // 13 characters
-  RestClock clock(v.kb, 16'667);  // a window woken at each refresh, 60 a second
+  RestClock clock(v.kb, 16'667);
   v.sys->clock = &clock;
   v.display.keys_at[40] = {0, key::Left};
   v.display.last_frame = 80;
-  std::vector<int> after_text, on_last;
+  const std::int64_t start = clock.now();
+  std::vector<int> after_text, on_last, want;
   v.display.on_frame = [&](int, const platform::Framebuffer& fb) {
     const int last = 32 + 8 * 12, after = 32 + 8 * 13;
     on_last.push_back(fb.at(last + 4, 33));
     after_text.push_back(fb.at(after + 4, 33));
+    // Colour 1 first, one further each 62.5 ms since the editor began.
+    want.push_back(static_cast<int>((1 + (clock.now() - start) / 62'500) % 16));
   };
   saisiemasque(*v.sys);
   ASSERT_EQ(after_text.size(), 81u);
-  // Frames 0..40 (0.67 s): after the text, the frame holds each colour for
-  // 3 or 4 refreshes (62.5 ms), then takes the next one. The first colour
-  // held began before frame 0.
-  const std::vector<int> before_key = held_colours(after_text, 0, 40);
-  ASSERT_GE(before_key.size(), 9u);
-  for (std::size_t i = 1; i < before_key.size(); ++i) {
-    EXPECT_TRUE(before_key[i] == 3 || before_key[i] == 4) << "run " << i << ": " << before_key[i];
-  }
-  for (int f = 0; f <= 40; ++f) EXPECT_EQ(on_last[f], 0) << "frame " << f;
-  // Left came during frame 40: frame 41 already shows the frame on the last
-  // character, in the colour it had, and the old one is gone; the steps go
-  // on at the same pace.
-  EXPECT_EQ(on_last[41], after_text[40]);
-  for (int f = 41; f <= 80; ++f) EXPECT_EQ(after_text[f], 0) << "frame " << f;
-  const std::vector<int> after_key = held_colours(on_last, 41, 80);
-  ASSERT_GE(after_key.size(), 9u);
-  for (std::size_t i = 1; i < after_key.size(); ++i) {
-    EXPECT_TRUE(after_key[i] == 3 || after_key[i] == 4) << "run " << i << ": " << after_key[i];
+  ASSERT_EQ(want[80], (1 + 80 * 16'667 / 62'500) % 16);  // 21 steps in 80 refreshes
+  // Frames 0..40: the frame stands after the text. Left came during frame
+  // 40: frame 41 already shows it on the last character, the old one gone,
+  // and the colours go on at the same pace.
+  for (int f = 0; f <= 80; ++f) {
+    EXPECT_EQ(f <= 40 ? after_text[f] : on_last[f], want[f]) << "frame " << f;
+    EXPECT_EQ(f <= 40 ? on_last[f] : after_text[f], 0) << "frame " << f;
   }
   // The editor asks to rest until the next step, never until a refresh.
   ASSERT_FALSE(clock.deadlines.empty());
-  for (std::int64_t d : clock.deadlines) {
-    EXPECT_EQ((d - clock.deadlines.front()) % 62'500, 0) << d;
-  }
+  for (std::int64_t d : clock.deadlines) EXPECT_EQ((d - start) % 62'500, 0) << d;
   EXPECT_GT(clock.deadlines.back() - clock.deadlines.front(), 1'000'000);
 }
 

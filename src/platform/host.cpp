@@ -62,7 +62,11 @@ void Host::rest_until(Clock::time_point deadline) {
   // Escape.
   while (keys_.empty() && !quit_requested() && !interrupted()) {
     if (owed && due(now)) {
-      frame(now);
+      // A frame that found nothing changed holds the next one back for
+      // nothing: what the program draws on the next event (the text of a
+      // key after its press) shows at once.
+      const Clock::time_point next = pacer_.next();
+      if (!frame(now)) pacer_.restart(next);
       owed = false;
       now = Clock::now();
     }
@@ -75,19 +79,23 @@ void Host::rest_until(Clock::time_point deadline) {
     const std::size_t gestures = take_pointers();
     display_.wait(wait, keys_);
     now = Clock::now();
-    // Once the frame is shown, any event stirs the window; before, the
-    // frame still to come takes in what the window needs.
-    if (take_pointers() != gestures || (!owed && display_.stirred())) return;
+    if (take_pointers() != gestures) return;
+    // Other events (the mouse moving, a modifier pressed, a key let go)
+    // bring the program nothing and go on resting, but a window to be drawn
+    // anew is given its frame.
+    if (display_.needs_redraw()) owed = true;
   }
 }
 
-void Host::frame(Clock::time_point now) {
-  if (display_.present(*fb_, *palette_)) {
+bool Host::frame(Clock::time_point now) {
+  const bool sent = display_.present(*fb_, *palette_);
+  if (sent) {
     quiet_ = 0;
   } else {
     ++quiet_;
   }
   pacer_.shown(now, Clock::now());
+  return sent;
 }
 
 std::size_t Host::take_pointers() {

@@ -46,9 +46,10 @@ class Host {
   // comes (a cursor that steps by the clock): shows what it drew when the
   // frame falls due, then lets the window rest, waking for nothing but
   // events until `deadline`. Returns then, or as soon as keys, a gesture or
-  // a request to quit came, or the window must be drawn anew: the program
-  // answers first, and the next call shows what it drew at once. A stop
-  // signal ends it too, within a tenth of a second.
+  // a request to quit came: the program answers first, and the next call
+  // shows what it drew at once. Events that bring the program nothing keep
+  // it resting; a window to be drawn anew is given a frame meanwhile. A
+  // stop signal ends it too, within a tenth of a second.
   void rest_until(std::chrono::steady_clock::time_point deadline);
   // The key bytes typed and not yet read (the codes of keyboard.h).
   std::deque<std::uint8_t>& keys() { return keys_; }
@@ -74,7 +75,8 @@ class Host {
   void take_period();
   bool due(Clock::time_point now) const { return !paced_ || pacer_.due(now); }
   bool resting() const { return !display_.stirred() && quiet_ >= kQuietFrames; }
-  void frame(Clock::time_point now);
+  // Shows a frame; false when nothing had changed.
+  bool frame(Clock::time_point now);
   // Moves the display's gestures into pointers_; how many wait then.
   std::size_t take_pointers();
 

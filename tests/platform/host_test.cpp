@@ -68,12 +68,13 @@ TEST(Host, APacedDisplayIsShownAFrameWhenOneIsDueAndWaitedOnUntilTheNext) {
 
 // A display refreshed every `period`, whose waits sleep for real until
 // their timeout, unless the next event of its list comes at that wait: a
-// wake-up with nothing, a key, a gesture, the window to draw anew, a
-// request to quit, or a stop signal. Past 50 waits it ends the program
+// wake-up with nothing, a key, a gesture, an event with nothing for the
+// program (the mouse moved), the window to draw anew, a request to quit,
+// or a stop signal. Its frames find the screen changed unless told not to. Past 50 waits it ends the program
 // (quit), so that a host that never stops waiting cannot hang a test.
 class RestDisplay : public Display {
  public:
-  enum class Event { sleep, early, key, click, stir, quit, signal };
+  enum class Event { sleep, early, key, click, motion, redraw, quit, signal };
 
   explicit RestDisplay(std::chrono::microseconds period) : period_(period) {}
   bool open(std::string&) override { return true; }
@@ -99,8 +100,11 @@ class RestDisplay : public Display {
       case Event::click:
         pointer = PointerEvent::click(1, 1, 1);
         break;
-      case Event::stir:
+      case Event::motion:
         stirred_ = true;
+        break;
+      case Event::redraw:
+        stirred_ = redraw_ = true;
         break;
       case Event::quit:
         quit = true;
@@ -112,11 +116,12 @@ class RestDisplay : public Display {
   }
   bool present(const Framebuffer&, const PaletteState&) override {
     ++frames;
-    stirred_ = false;
-    return true;
+    stirred_ = redraw_ = false;
+    return changed;
   }
   std::chrono::microseconds refresh_period() const override { return period_; }
   bool stirred() const override { return stirred_; }
+  bool needs_redraw() const override { return redraw_; }
   bool quit_requested() const override { return quit; }
   bool next_pointer(PointerEvent& e) override {
     if (!pointer) return false;
@@ -129,12 +134,13 @@ class RestDisplay : public Display {
   std::vector<std::chrono::milliseconds> waits;
   std::optional<PointerEvent> pointer;
   int frames = 0;
+  bool changed = true;
   bool quit = false, hung = false;
 
  private:
   std::chrono::microseconds period_;
   std::size_t next_ = 0;
-  bool stirred_ = false;
+  bool stirred_ = false, redraw_ = false;
 };
 
 using Steady = std::chrono::steady_clock;
@@ -190,7 +196,6 @@ TEST(HostRest, AnEventEndsTheRestAtOnceWithoutAFrame) {
   };
   for (const Case& c : {Case{"key", Event::key, true, false},
                         Case{"click", Event::click, false, true},
-                        Case{"window to draw anew", Event::stir, false, false},
                         Case{"quit", Event::quit, false, false},
                         Case{"stop signal", Event::signal, false, false}}) {
     SCOPED_TRACE(c.what);
@@ -217,29 +222,55 @@ TEST(HostRest, ALongRestIsWaitedInPiecesSoThatAStopSignalIsSeenSoon) {
   for (auto w : o.display.waits) EXPECT_LE(w, 100ms);
 }
 
-TEST(HostRest, WhatWaitedBeforeDoesNotEndTheRestButKeysDo) {
-  // A gesture the program did not take is no new event: the window rests.
+TEST(HostRest, EventsThatBringTheProgramNothingKeepTheWindowResting) {
+  using Event = RestDisplay::Event;
+  // The mouse moving, a modifier pressed: no frame, no return.
   Opened o(10ms);
-  o.display.pointer = PointerEvent::click(2, 2, 1);
-  o.host.rest_until(Steady::now() + 30ms);
-  EXPECT_FALSE(o.display.hung);
-  EXPECT_EQ(o.display.waits.size(), 1u);
-  EXPECT_EQ(o.host.pointers().size(), 1u);
-  // The window stirred before the frame was due: the frame takes that in,
-  // and the rest goes on to the deadline.
-  Opened s(10ms);
-  s.display.events = {RestDisplay::Event::stir};
-  s.host.pump(true);
-  const Steady::time_point start = Steady::now();
-  s.host.rest_until(start + 30ms);
-  EXPECT_GE(Steady::now(), start + 30ms);
-  EXPECT_EQ(s.display.frames, 2);
-  EXPECT_EQ(s.display.waits.size(), 3u);  // stirred, the frame due, the deadline
+  o.display.events = {Event::motion, Event::early, Event::motion};
+  Steady::time_point start = Steady::now();
+  o.host.rest_until(start + 40ms);
+  EXPECT_GE(Steady::now(), start + 40ms);
+  EXPECT_EQ(o.display.frames, 1);
+  EXPECT_EQ(o.display.waits.size(), 4u);
+  // A window to be drawn anew is given its frame when one is due, and the
+  // rest goes on to the deadline.
+  Opened r(10ms);
+  r.display.events = {Event::redraw};
+  start = Steady::now();
+  r.host.rest_until(start + 40ms);
+  EXPECT_GE(Steady::now(), start + 40ms);
+  EXPECT_EQ(r.display.frames, 2);
+  EXPECT_EQ(r.display.waits.size(), 3u);  // the event, the frame due, the deadline
+  // A gesture the program did not take is no new event either.
+  Opened g(10ms);
+  g.display.pointer = PointerEvent::click(2, 2, 1);
+  g.host.rest_until(Steady::now() + 30ms);
+  EXPECT_FALSE(g.display.hung);
+  EXPECT_EQ(g.display.waits.size(), 1u);
+  EXPECT_EQ(g.host.pointers().size(), 1u);
   // Keys waiting: the program reads them first.
   Opened k(10ms);
   k.host.keys().push_back('a');
   k.host.rest_until(Steady::now() + 1h);
   EXPECT_TRUE(k.display.waits.empty());
+}
+
+TEST(HostRest, AFrameThatFoundNothingChangedDoesNotHoldTheNextOneBack) {
+  // Refreshed once a second: a frame held back would not come in the test.
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "unchanged");
+    Opened o(1s);
+    o.display.changed = changed;
+    // A key that changes nothing on the screen (Right at the end of the
+    // text), then the next one.
+    o.display.events = {RestDisplay::Event::key};
+    o.host.rest_until(Steady::now() + 1h);
+    ASSERT_EQ(o.display.frames, 1);
+    o.host.keys().clear();
+    // The program draws what the next key did and rests again.
+    o.host.rest_until(Steady::now() + 20ms);
+    EXPECT_EQ(o.display.frames, changed ? 1 : 2);
+  }
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ TEST(Host, APacedDisplayIsShownAFrameWhenOneIsDueAndWaitedOnUntilTheNext) {
 // their timeout, unless the next event of its list comes at that wait: a
 // wake-up with nothing, a key, a gesture, an event with nothing for the
 // program (the mouse moved), the window to draw anew, a request to quit,
-// or a stop signal. Its frames find the screen changed unless told not to. Past 50 waits it ends the program
-// (quit), so that a host that never stops waiting cannot hang a test.
+// or a stop signal. Its frames find the screen changed unless told not
+// to. Past 50 waits it ends the program (quit), so that a host that never
+// stops waiting cannot hang a test.
 class RestDisplay : public Display {
  public:
   enum class Event { sleep, early, key, click, motion, redraw, quit, signal };

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   try {
     auto viewer = std::make_unique<Viewer>(make_display());
     viewer->sys.decoder.set_line(cmd.speed, &viewer->clock);
+    viewer->sys.clock = &viewer->clock;
     return shell::quarmel_main(viewer->sys, cmd.args, std::cout, std::cerr);
   } catch (const std::bad_alloc&) {
     std::cout << "Manque de mem !" << std::endl;

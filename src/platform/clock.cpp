@@ -21,4 +21,13 @@ void HostClock::wait_until(std::int64_t deadline) {
   if (left > 0) std::this_thread::sleep_for(std::chrono::microseconds(left));
 }
 
+void HostClock::rest_until(std::int64_t deadline) {
+  const std::chrono::steady_clock::time_point at{std::chrono::microseconds(deadline)};
+  if (keyboard_ != nullptr) {
+    keyboard_->rest_until(at);
+    return;
+  }
+  std::this_thread::sleep_until(at);
+}
+
 }  // namespace quarmel::platform

@@ -18,6 +18,10 @@ class Clock {
   // first (a key, a frame of the window to show); may return early, and
   // never spins.
   virtual void wait_until(std::int64_t deadline) = 0;
+  // The same for a program that draws nothing new until `deadline` unless a
+  // key comes (a cursor stepping by the clock): a window need not wake at
+  // its frames in between, so only the deadline or a key ends the wait.
+  virtual void rest_until(std::int64_t deadline) { wait_until(deadline); }
 };
 
 // The host's steady clock. Given a keyboard, a wait lets the keyboard idle:
@@ -30,6 +34,7 @@ class HostClock final : public Clock {
   explicit HostClock(Keyboard* keyboard = nullptr) : keyboard_(keyboard) {}
   std::int64_t now() override;
   void wait_until(std::int64_t deadline) override;
+  void rest_until(std::int64_t deadline) override;
 
  private:
   Keyboard* keyboard_;

@@ -47,6 +47,9 @@ class Display {
   // True while an event came, or the window must be drawn anew, since the
   // last frame: such a window does not rest.
   virtual bool stirred() const { return false; }
+  // True while the window must be drawn whole anew (it was exposed or
+  // resized, or shows another part of the screen) whatever the screen holds.
+  virtual bool needs_redraw() const { return false; }
 
   // True once the user closed the window or pressed Ctrl+C, and while no
   // screen is open after one was closed or failed to open (no key can come

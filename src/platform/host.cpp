@@ -1,6 +1,9 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/keyboard.h"
 
 namespace quarmel::platform {
 
@@ -49,18 +52,60 @@ void Host::idle() {
   if (due(then)) frame(then);
 }
 
-void Host::frame(Clock::time_point now) {
-  if (display_.present(*fb_, *palette_)) {
+void Host::rest_until(Clock::time_point deadline) {
+  // The longest single wait: a display's wait goes on through a stop
+  // signal, which must still be answered at once for a person.
+  constexpr std::chrono::milliseconds kLongest{100};
+  bool owed = true;  // the program drew before this call
+  Clock::time_point now = Clock::now();
+  // A stop signal ends the wait it interrupts: the keyboard then gives
+  // Escape.
+  while (keys_.empty() && !quit_requested() && !interrupted()) {
+    if (owed && due(now)) {
+      // A frame that found nothing changed holds the next one back for
+      // nothing: what the program draws on the next event (the text of a
+      // key after its press) shows at once.
+      const Clock::time_point next = pacer_.next();
+      if (!frame(now)) pacer_.restart(next);
+      owed = false;
+      now = Clock::now();
+    }
+    if (now >= deadline) return;
+    // Until the owed frame is due, or else the deadline: no refresh in
+    // between shows anything new.
+    const Clock::time_point until = owed ? std::min(pacer_.next(), deadline) : deadline;
+    const auto left = std::max(until - now, Clock::duration::zero());
+    const auto wait = std::min(kLongest, std::chrono::ceil<std::chrono::milliseconds>(left));
+    const std::size_t gestures = take_pointers();
+    display_.wait(wait, keys_);
+    now = Clock::now();
+    if (take_pointers() != gestures) return;
+    // Other events (the mouse moving, a modifier pressed, a key let go)
+    // bring the program nothing and go on resting, but a window to be drawn
+    // anew is given its frame.
+    if (display_.needs_redraw()) owed = true;
+  }
+}
+
+bool Host::frame(Clock::time_point now) {
+  const bool sent = display_.present(*fb_, *palette_);
+  if (sent) {
     quiet_ = 0;
   } else {
     ++quiet_;
   }
   pacer_.shown(now, Clock::now());
+  return sent;
+}
+
+std::size_t Host::take_pointers() {
+  PointerEvent e;
+  while (display_.next_pointer(e)) pointers_.push_back(std::move(e));
+  return pointers_.size();
 }
 
 std::deque<PointerEvent>& Host::pointers() {
-  PointerEvent e;
-  while (display_.next_pointer(e)) pointers_.push_back(std::move(e));
+  take_pointers();
   return pointers_;
 }
 

@@ -6,6 +6,7 @@
 // polls or waits and a frame is due, so a playing page is seen as it is
 // drawn. The host decides when a frame is due; the display shows it.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -41,6 +42,15 @@ class Host {
   // Blocks until the next frame is due or an event arrives; then takes the
   // events and shows the frame if it is due.
   void idle();
+  // For a program that draws nothing more until `deadline` unless an event
+  // comes (a cursor that steps by the clock): shows what it drew when the
+  // frame falls due, then lets the window rest, waking for nothing but
+  // events until `deadline`. Returns then, or as soon as keys, a gesture or
+  // a request to quit came: the program answers first, and the next call
+  // shows what it drew at once. Events that bring the program nothing keep
+  // it resting; a window to be drawn anew is given a frame meanwhile. A
+  // stop signal ends it too, within a tenth of a second.
+  void rest_until(std::chrono::steady_clock::time_point deadline);
   // The key bytes typed and not yet read (the codes of keyboard.h).
   std::deque<std::uint8_t>& keys() { return keys_; }
   // True once the window was closed or Ctrl+C pressed in it, and while no
@@ -65,7 +75,10 @@ class Host {
   void take_period();
   bool due(Clock::time_point now) const { return !paced_ || pacer_.due(now); }
   bool resting() const { return !display_.stirred() && quiet_ >= kQuietFrames; }
-  void frame(Clock::time_point now);
+  // Shows a frame; false when nothing had changed.
+  bool frame(Clock::time_point now);
+  // Moves the display's gestures into pointers_; how many wait then.
+  std::size_t take_pointers();
 
   Display& display_;
   const Framebuffer* fb_ = &blank_;

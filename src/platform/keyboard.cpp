@@ -88,6 +88,18 @@ void Keyboard::idle() {
   pump(true);
 }
 
+void Keyboard::rest_until(std::chrono::steady_clock::time_point deadline) {
+  ++idles_;
+  if (host_ != nullptr) {
+    host_->rest_until(deadline);
+  } else if (scripted_) {
+    release_pause();
+  } else {
+    std::this_thread::sleep_until(deadline);
+  }
+  pump(true);
+}
+
 std::optional<PointerEvent> Keyboard::pointer() {
   pump(true);
   std::deque<PointerEvent>& queue = pointers();

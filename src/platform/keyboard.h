@@ -3,6 +3,7 @@
 // waits without taking it, getch waits for one and takes it. An extended
 // key arrives as 0 followed by its scan code.
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <deque>
@@ -75,6 +76,11 @@ class Keyboard {
   // window waits on its events until its next frame is due, a script lets
   // the keys after its next pause come, no source sleeps one frame.
   void idle();
+  // Waits for the next key until `deadline`, for a program that draws
+  // nothing new before then: a window shows what was drawn and then rests
+  // (it wakes for events only); a script lets the keys after its next pause
+  // come, as idle does; no source sleeps until the deadline.
+  void rest_until(std::chrono::steady_clock::time_point deadline);
   // The next mouse gesture or drop, oldest first; nothing when none waits.
   // Keys and pointer events are two queues: kbhit sees only keys.
   std::optional<PointerEvent> pointer();

@@ -23,6 +23,11 @@ namespace {
 
 constexpr int kNameColour = 9, kHighlightColour = 11;
 constexpr int kRows = ListWindow::kRows;
+// With a clock, an idle pass of the scrolling is this long (microseconds):
+// a frame of a 60 Hz screen, the pace the scrolling was made for.
+constexpr std::int64_t kPass = 16'667;
+// How long the chooser rests when nothing on its screen moves.
+constexpr std::int64_t kLongRest = 60'000'000;
 
 class Chooser {
  public:
@@ -40,8 +45,7 @@ class Chooser {
         continue;
       }
       if (!rt_.kbhit()) {
-        rt_.idle();
-        window_.tick();
+        wait();
         continue;
       }
       int ch = rt_.getch();
@@ -238,6 +242,31 @@ class Chooser {
     return rt_.screen_text(entry);
   }
 
+  // Waits for a key or a gesture; the highlighted name's scrolling counts
+  // the idle passes. Without a clock a pass is a frame of the window. With
+  // one a pass is kPass of its time, and the chooser rests until the name
+  // next moves, or as long as it likes when it does not: nothing else on
+  // the screen changes by itself.
+  void wait() {
+    platform::Clock* clock = sys_.clock;
+    if (clock == nullptr) {
+      rt_.idle();
+      window_.tick();
+      return;
+    }
+    if (window_.entry() != paced_entry_) {
+      paced_entry_ = window_.entry();
+      passes_from_ = clock->now();
+    }
+    const std::optional<unsigned long> moves = window_.passes_to_move();
+    clock->rest_until(moves ? passes_from_ + static_cast<std::int64_t>(*moves) * kPass
+                            : clock->now() + kLongRest);
+    const std::int64_t passes = (clock->now() - passes_from_) / kPass;
+    if (passes <= 0) return;
+    window_.tick(static_cast<unsigned long>(passes));
+    passes_from_ += passes * kPass;
+  }
+
   void draw_window() {
     std::array<ListWindow::Row, kRows> rows;
     for (int i = 0; i < kRows; ++i) {
@@ -368,6 +397,8 @@ class Chooser {
   Listing& listing_;  // kept in the shell's state between calls
   ListWindow window_;
   bool clear_box_ = true;
+  long paced_entry_ = -1;        // the highlighted entry whose passes are counted
+  std::int64_t passes_from_ = 0;  // the clock's time the next pass counts from
 };
 
 }  // namespace

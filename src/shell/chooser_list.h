@@ -72,8 +72,13 @@ class ListWindow {
   // index of its entry: the scrolling starts afresh whenever it changes.
   void draw(platform::Graphics& gfx, const std::array<Row, kRows>& rows, int highlight,
             long entry);
-  // One idle pass went by.
-  void tick() { ++ticks_; }
+  // `passes` idle passes went by.
+  void tick(unsigned long passes = 1) { ticks_ += passes; }
+  // The entry last drawn highlighted: its scrolling started when it became so.
+  long entry() const { return entry_; }
+  // How many more idle passes until the highlighted name moves; nothing
+  // when it never does (it fits its row).
+  std::optional<unsigned long> passes_to_move() const;
   // The row (0..24) under screen pixel (x, y), -1 outside the rows.
   static int row_at(int x, int y);
 
@@ -87,6 +92,7 @@ class ListWindow {
   std::array<int, kRows> colour_{};
   long entry_ = -1;
   unsigned long ticks_ = 0;
+  std::size_t scrolled_ = 0;  // the length of the highlighted name
 };
 
 }  // namespace quarmel::shell

@@ -42,12 +42,24 @@ std::size_t ListWindow::scroll_offset(std::size_t length, unsigned long ticks) {
   return t < last * kStep ? t / kStep + 1 : last;
 }
 
+std::optional<unsigned long> ListWindow::passes_to_move() const {
+  if (scrolled_ <= kWidth) return std::nullopt;
+  // Within one period of the scrolling it moves at least once.
+  const std::size_t now = scroll_offset(scrolled_, ticks_);
+  unsigned long n = 1;
+  while (scroll_offset(scrolled_, ticks_ + n) == now) ++n;
+  return n;
+}
+
 void ListWindow::draw(platform::Graphics& gfx, const std::array<Row, kRows>& rows, int highlight,
                       long entry) {
   if (entry != entry_) {
     entry_ = entry;
     ticks_ = 0;
   }
+  scrolled_ = highlight >= 0 && highlight < kRows
+                  ? rows[static_cast<std::size_t>(highlight)].label.size()
+                  : 0;
   for (int i = 0; i < kRows; ++i) {
     const Row& row = rows[static_cast<std::size_t>(i)];
     const std::size_t offset = i == highlight ? scroll_offset(row.label.size(), ticks_) : 0;

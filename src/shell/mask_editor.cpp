@@ -1,6 +1,8 @@
 // The mask entry line: a one-line editor over a copy of the mask, in the
 // mask box, with a flickering frame as cursor. Enter hands the text to
-// cremask, Escape leaves the mask as it was.
+// cremask, Escape leaves the mask as it was. Between two steps of the
+// cursor nothing changes on the screen, so the editor rests until the next
+// step or key and the window with it.
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +18,9 @@ namespace {
 
 constexpr int kTextX = layout::kTextLeft, kTextY = layout::kMaskTextTop,
               kTextColour = layout::kTextColour;
+// The cursor's frame takes the next colour this often (microseconds): the
+// 16 colours in a second.
+constexpr std::int64_t kCursorStep = 62'500;
 
 // The text as the characters the screen shows: one byte each, or, when
 // the runtime shows names through UTF-8, one UTF-8 sequence each, so that
@@ -41,10 +46,14 @@ std::vector<std::string> split_characters(const platform::Runtime& rt, const std
 class MaskEditor {
  public:
   explicit MaskEditor(System& sys)
-      : sys_(sys), rt_(sys.runtime), sais_(split_characters(rt_, sys.shell.repnomext)) {
+      : sys_(sys),
+        rt_(sys.runtime),
+        clock_(sys.clock),
+        sais_(split_characters(rt_, sys.shell.repnomext)) {
     in_ = static_cast<long>(sais_.size());
     const std::size_t path = rt_.limits().path;
     max_bytes_ = path > 0 ? path - 1 : 0;
+    if (clock_ != nullptr) next_step_ = clock_->now() + kCursorStep;
   }
 
   void run() {
@@ -53,7 +62,7 @@ class MaskEditor {
     while (!enter && !escape) {
       draw_cursor();
       if (!rt_.kbhit()) {
-        rt_.idle();
+        rest();
         continue;
       }
       const int cu = rt_.getch();
@@ -161,23 +170,51 @@ class MaskEditor {
   }
 
   // The frame around the cursor's cell steps through the 16 colours, one
-  // a pass; the text is drawn again over it so that the frame's dark steps
-  // never eat into the characters beside it.
+  // every kCursorStep by the clock, or one a pass without a clock; it is
+  // drawn on every pass, since a key may have moved it or cleared the box.
+  // The text is drawn again over it so that the frame's dark steps never
+  // eat into the characters beside it.
   void draw_cursor() {
     const int x = kTextX + 8 * static_cast<int>(in_ - first_);
-    sys_.graphics.setcolor(co_);
-    co_ = static_cast<std::uint8_t>(co_ + 1);
+    sys_.graphics.setcolor(cursor_colour());
     sys_.graphics.rectangle(x, layout::kMaskCursorTop, x + 8, layout::kMaskCursorBottom);
     draw_text();
   }
 
+  // The colour the frame is drawn in now. By the clock it changes once its
+  // time has come, at the pass that wakes for it, and the steps keep their
+  // pace however late a wake-up is; without a clock it changes after each
+  // pass.
+  std::uint8_t cursor_colour() {
+    if (clock_ == nullptr) return co_++;
+    const std::int64_t now = clock_->now();
+    if (now >= next_step_) {
+      ++co_;
+      next_step_ += kCursorStep;
+      if (next_step_ <= now) next_step_ = now + kCursorStep;
+    }
+    return co_;
+  }
+
+  // Waits for a key: until the next step of the cursor, in which nothing
+  // on the screen changes; without a clock, until the next frame.
+  void rest() {
+    if (clock_ != nullptr) {
+      clock_->rest_until(next_step_);
+    } else {
+      rt_.idle();
+    }
+  }
+
   System& sys_;
   platform::Runtime& rt_;
+  platform::Clock* clock_;
   std::vector<std::string> sais_;
   long in_ = 0;
   long first_ = 0;
   std::size_t max_bytes_ = 0;
   std::uint8_t co_ = 1;
+  std::int64_t next_step_ = 0;  // when the cursor takes its next colour
   std::string shown_;
 };
 

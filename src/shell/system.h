@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/palette.h"
 #include "platform/runtime.h"
@@ -52,6 +53,9 @@ struct System : videotex::Machine {
                 [this](const std::string& shown) { shell::show_path(graphics, shown); }) {}
 
   shell::ShellState shell;
+  // The program's clock, if any: what paces the mask editor's cursor.
+  // Without one the cursor steps once a pass of its key loop.
+  platform::Clock* clock = nullptr;
 };
 
 }  // namespace quarmel

@@ -299,5 +299,26 @@ TEST_F(XvfbSmoke, F4ShowsThePageAloneAndBack) {
       << read_file(dir / "err") << read_file(dir / "out");
 }
 
+// The chooser with nothing moving rests until a key comes; a stop signal
+// must still end it at once, as Escape does, though the window's wait goes
+// on through the signal.
+TEST_F(XvfbSmoke, ASigtermEndsTheViewerRestingInTheChooser) {
+  write_file(pages / "P.vtx", "\x0c");
+  launch("", "--name Quarmel");
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_TRUE(shot_when([](const Shot& shot) { return place(shot).has_value(); }).has_value());
+  std::this_thread::sleep_for(1s);  // long past any frame still to show
+  // The viewer runs under `timeout`, which hands the signal on to it.
+  const std::string runner = dir / "runner.pid";
+  sh("pgrep -P " + std::to_string(quarmel_pid) + " >" + quoted(runner));
+  const int timeout_pid = std::atoi(read_file(runner).c_str());
+  ASSERT_GT(timeout_pid, 0);
+  ASSERT_EQ(sh("kill -TERM " + std::to_string(timeout_pid)), 0);
+  EXPECT_TRUE(wait_for([&] { return !read_file(status).empty(); }, 3s))
+      << "still running after SIGTERM";
+  quarmel_pid = 0;
+  EXPECT_EQ(read_file(dir / "err"), "");
+}
+
 }  // namespace
 }  // namespace quarmel::testing

@@ -200,6 +200,40 @@ TEST_F(SdlDisplayTest, F4ShowsThePageAreaAloneAndBack) {
   EXPECT_EQ(colour_at(2, 2), blue);
 }
 
+// A window that rests wakes for the mouse moving or a modifier (it is
+// stirred) but draws nothing for them; what changes the window itself makes
+// it need a whole frame, until one is shown.
+TEST_F(SdlDisplayTest, OnlyWhatChangesTheWindowItselfNeedsARedraw) {
+  bytes();
+  EXPECT_FALSE(display->needs_redraw());
+  std::deque<std::uint8_t> keys;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&motion);
+  key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+  display->wait(std::chrono::milliseconds(16), keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(display->stirred());
+  EXPECT_FALSE(display->needs_redraw());
+
+  SDL_Event exposed{};
+  exposed.type = SDL_WINDOWEVENT;
+  exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&exposed);
+  display->wait(std::chrono::milliseconds(16), keys);
+  EXPECT_TRUE(display->needs_redraw());
+  EXPECT_TRUE(display->present(fb, palette));  // whole, though the screen is the same
+  EXPECT_FALSE(display->needs_redraw());
+  EXPECT_FALSE(display->present(fb, palette));
+
+  key(SDL_SCANCODE_F4, SDLK_F4);
+  display->wait(std::chrono::milliseconds(16), keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(display->needs_redraw());
+  display->present(fb, palette);
+  EXPECT_FALSE(display->needs_redraw());
+}
+
 TEST(SdlDisplay, NoDisplayFailsWithOneLine) {
   const char* saved = std::getenv("DISPLAY");
   const std::string keep = saved != nullptr ? saved : "";

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -403,6 +406,34 @@ TEST(ChooserScroll, LongHighlightedNameHoldsThenMovesOneCharacterAStepAndComesBa
   EXPECT_EQ(W::scroll_offset(12, 1000), 0u);  // a name that fits never moves
 }
 
+TEST(ChooserScroll, PassesToMoveCountToTheNextStepOfTheHighlightedName) {
+  using W = ListWindow;
+  platform::Graphics gfx;
+  int driver = 0, mode = 0;
+  gfx.initgraph(&driver, &mode, "");
+  std::array<W::Row, W::kRows> rows{};
+  rows[0] = {"SHORT.VDT", 9};
+  rows[1] = {"A-NAME-OF-19-CHARS.", 11};  // 7 steps to its end
+  W window;
+  window.draw(gfx, rows, 0, 0);
+  EXPECT_EQ(window.passes_to_move(), std::nullopt);  // it fits: it never moves
+  window.draw(gfx, rows, 1, 1);
+  const unsigned long last = 19 - W::kWidth;
+  struct Step {
+    unsigned long passes;  // passes gone by since the row was highlighted
+    unsigned long left;
+  };
+  for (const Step& t : {Step{0, W::kHold}, Step{W::kHold - 1, 1}, Step{W::kHold, W::kStep},
+                        Step{W::kHold + W::kStep + 3, W::kStep - 3},
+                        // The end shows from the last step on, then the hold, then the start.
+                        Step{W::kHold + (last - 1) * W::kStep, W::kStep + W::kHold},
+                        Step{2 * W::kHold + last * W::kStep, W::kHold}}) {
+    W w = window;
+    w.tick(t.passes);
+    EXPECT_EQ(w.passes_to_move(), t.left) << "after " << t.passes << " passes";
+  }
+}
+
 // A host folder as a real archive holds it: long names, several dots, names
 // in UTF-8, a subfolder.
 class HostChooser : public ::testing::Test {
@@ -454,6 +485,45 @@ TEST_F(HostChooser, HighlightedLongNameScrollsAndIsCutAgainWhenLeft) {
   EXPECT_EQ(choixfichier(*w.sys), 27);
   EXPECT_TRUE(row_shows(w.sys->graphics, 3, "E.ADRESSEUT\xAF", 9));
   EXPECT_TRUE(row_shows(w.sys->graphics, 4, "short.vtx", 11));
+}
+
+// With the program's clock the scrolling goes by the time, a pass every
+// 1/60 s however the window wakes, and the chooser rests until the next step:
+// its deadlines are those of the steps, and each rest here ends there.
+TEST_F(HostChooser, WithAClockTheNameScrollsByTheTimeAndTheChooserRestsBetweenSteps) {
+  const std::string label = "E.ADRESSEUTILE1.vtx";
+  KeyScript script;
+  script.extended(key::Down).extended(key::Down).extended(key::Down);
+  script.pause().pause().pause();
+  script.extended(key::Down).pause();  // short.vtx: nothing moves
+  HostViewer v(std::move(script));
+  RestClock clock(v.kb);
+  v.sys->clock = &clock;
+  v.screen();
+  v.sys->shell.repnomext = tmp.dir() + "*.*";
+  const std::int64_t start = clock.now();
+  EXPECT_EQ(choixfichier(*v.sys), 27);
+  constexpr std::int64_t kPass = 16'667;
+  ASSERT_EQ(clock.deadlines.size(), 4u);
+  EXPECT_EQ(clock.deadlines[0], start + ListWindow::kHold * kPass);
+  EXPECT_EQ(clock.deadlines[1], clock.deadlines[0] + ListWindow::kStep * kPass);
+  EXPECT_EQ(clock.deadlines[2], clock.deadlines[1] + ListWindow::kStep * kPass);
+  // A name that fits: the chooser rests a long while, woken by a key.
+  EXPECT_GE(clock.deadlines[3] - clock.deadlines[2], 10'000'000);
+  EXPECT_TRUE(row_shows(v.sys->graphics, 3, "E.ADRESSEUT\xAF", 9));
+  EXPECT_TRUE(row_shows(v.sys->graphics, 4, "short.vtx", 11));
+
+  // Three steps on, the row shows the name from its fourth character.
+  KeyScript three;
+  three.extended(key::Down).extended(key::Down).extended(key::Down);
+  three.pause().pause().pause();
+  HostViewer w(std::move(three));
+  RestClock wclock(w.kb);
+  w.sys->clock = &wclock;
+  w.screen();
+  w.sys->shell.repnomext = tmp.dir() + "*.*";
+  EXPECT_EQ(choixfichier(*w.sys), 27);
+  EXPECT_TRUE(row_shows(w.sys->graphics, 3, label.substr(3, 12), 11));
 }
 
 TEST_F(HostChooser, EnterOpensWithTheRealBytesOfTheName) {

@@ -1,9 +1,11 @@
 // The mask entry line: its keys at the ends of the text and inside it, the
 // characters it refuses, Enter through cremask and Escape, the path limit,
-// the scrolling of a long mask and the flickering cursor frame.
+// the scrolling of a long mask and the flickering cursor frame, pass by pass
+// or by the clock.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,7 @@ TEST(MaskEditorView, EnterHandsTheRealBytesToCremask) {
   EXPECT_EQ(v.sys->shell.repnomext, "C:/d/\xC3\x89t\xC3\xA9/*.xtx");
 }
 
+// Without a clock (a run without a window) the frame steps once a pass.
 TEST(MaskEditorCursor, FrameAfterTheTextStepsThroughTheSixteenColoursFrameByFrame) {
   FramedDosViewer v;
   v.screen();
@@ -219,6 +222,41 @@ TEST(MaskEditorCursor, WaitsForTheNextFrameOnEveryPassWithoutAKey) {
   saisiemasque(*v.sys);
   EXPECT_EQ(v.kb.idles() - idles, 15u);
   EXPECT_EQ(v.sys->shell.repnomext, kMask);
+}
+
+// With the program's clock the frame takes the next colour every 1/16 s of
+// it, however often the window wakes: here at each refresh, 60 a second.
+TEST(MaskEditorCursor, WithAClockTheFrameStepsSixteenTimesASecondAndAKeyShowsAtOnce) {
+  FramedDosViewer v;
+  v.screen();
+  v.sys->shell.repnomext = kMask;  // 13 characters
+  RestClock clock(v.kb, 16'667);
+  v.sys->clock = &clock;
+  v.display.keys_at[40] = {0, key::Left};
+  v.display.last_frame = 80;
+  const std::int64_t start = clock.now();
+  std::vector<int> after_text, on_last, want;
+  v.display.on_frame = [&](int, const platform::Framebuffer& fb) {
+    const int last = 32 + 8 * 12, after = 32 + 8 * 13;
+    on_last.push_back(fb.at(last + 4, 33));
+    after_text.push_back(fb.at(after + 4, 33));
+    // Colour 1 first, one further each 62.5 ms since the editor began.
+    want.push_back(static_cast<int>((1 + (clock.now() - start) / 62'500) % 16));
+  };
+  saisiemasque(*v.sys);
+  ASSERT_EQ(after_text.size(), 81u);
+  ASSERT_EQ(want[80], (1 + 80 * 16'667 / 62'500) % 16);  // 21 steps in 80 refreshes
+  // Frames 0..40: the frame stands after the text. Left came during frame
+  // 40: frame 41 already shows it on the last character, the old one gone,
+  // and the colours go on at the same pace.
+  for (int f = 0; f <= 80; ++f) {
+    EXPECT_EQ(f <= 40 ? after_text[f] : on_last[f], want[f]) << "frame " << f;
+    EXPECT_EQ(f <= 40 ? on_last[f] : after_text[f], 0) << "frame " << f;
+  }
+  // The editor asks to rest until the next step, never until a refresh.
+  ASSERT_FALSE(clock.deadlines.empty());
+  for (std::int64_t d : clock.deadlines) EXPECT_EQ((d - start) % 62'500, 0) << d;
+  EXPECT_GT(clock.deadlines.back() - clock.deadlines.front(), 1'000'000);
 }
 
 }  // namespace

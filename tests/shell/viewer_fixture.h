@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/dos_runtime.h"
 #include "platform/graphics.h"
@@ -143,6 +145,28 @@ struct FramedDosViewer {
   platform::Keyboard kb;
   DosRuntime rt;
   std::unique_ptr<System> sys;
+};
+
+// The program's clock for a viewer whose keyboard is `kb`: a rest lets the
+// keyboard idle once (a script's next pause, a FrameDisplay's next frame)
+// and then jumps to its deadline, or moves by `step` whatever the deadline
+// (a window woken at each of its refreshes). It records the deadlines.
+class RestClock final : public platform::Clock {
+ public:
+  explicit RestClock(platform::Keyboard& kb, std::int64_t step = 0) : kb_(kb), step_(step) {}
+  std::int64_t now() override { return now_; }
+  void wait_until(std::int64_t deadline) override { now_ = std::max(now_, deadline); }
+  void rest_until(std::int64_t deadline) override {
+    deadlines.push_back(deadline);
+    kb_.idle();
+    now_ = step_ > 0 ? now_ + step_ : std::max(now_, deadline);
+  }
+  std::vector<std::int64_t> deadlines;
+
+ private:
+  platform::Keyboard& kb_;
+  std::int64_t step_;
+  std::int64_t now_ = 5'000'000;
 };
 
 // Whether the rectangle shows exactly `text` drawn at (x, y) in `colour`

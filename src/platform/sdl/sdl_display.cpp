@@ -46,6 +46,7 @@ class SdlDisplay final : public Display {
   bool present(const Framebuffer& fb, const PaletteState& palette) override;
   std::chrono::microseconds refresh_period() const override { return period_; }
   bool stirred() const override { return dirty_ || stirred_; }
+  bool needs_redraw() const override { return dirty_; }
   // Also once the window is gone (closed, or failed to open): no key can
   // come any more, and a program waiting for one must not hang.
   bool quit_requested() const override { return quit_ || gone_; }

@@ -91,7 +91,6 @@ void PageExporter::reset() {
   // painted (a bar writes without reading), the others copied.
   platform::Graphics& gfx = sys_->graphics;
   const platform::Framebuffer& from = pristine_graphics_->framebuffer();
-  platform::Framebuffer& to = gfx.framebuffer();
   const platform::PngRect& r = render::kPageAreaRect;
   for (const RowRun& run : pristine_rows_) {
     if (run.colour >= 0) {
@@ -99,6 +98,9 @@ void PageExporter::reset() {
       gfx.bar(r.left, run.top, r.left + r.width - 1, run.bottom);
       continue;
     }
+    // Asked for here, after the bars before it: what is copied through it
+    // counts as drawn.
+    platform::Framebuffer& to = gfx.framebuffer();
     for (int y = run.top; y <= run.bottom; ++y) {
       const auto at = static_cast<long>(platform::Framebuffer::index(r.left, y));
       std::copy_n(from.pixels.begin() + at, r.width, to.pixels.begin() + at);

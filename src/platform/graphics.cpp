@@ -27,8 +27,9 @@ long long distance(long long a, long long b) { return a < b ? b - a : a - b; }
 // memset for the runs of a bar, at most a screen row: word stores, as a
 // string store or a call to memset starts too slowly for runs this short.
 // A run of 32 pixels or more is stored 16 bytes at a time from a 16-byte
-// boundary (a store across a cache line costs two), its two ends by
-// stores that may overlap the middle.
+// boundary (a store across a cache line costs two), four to a step while
+// at least 64 bytes are left, its two ends by stores that may overlap the
+// middle.
 inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
   const std::uint64_t eight = 0x0101010101010101ull * c;
   const auto sixteen = [eight](std::uint8_t* at) {
@@ -40,6 +41,12 @@ inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
     sixteen(p);
     sixteen(end - 16);
     std::uint8_t* q = p + (16 - reinterpret_cast<std::uintptr_t>(p) % 16);
+    for (; end - q > 64; q += 64) {
+      sixteen(q);
+      sixteen(q + 16);
+      sixteen(q + 32);
+      sixteen(q + 48);
+    }
     for (; end - q > 16; q += 16) sixteen(q);
     return;
   }

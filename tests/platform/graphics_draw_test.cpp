@@ -105,17 +105,18 @@ TEST_F(Draw, BarFillsBothCornersInTheFillColourOnly) {
   }
 }
 
-// A bar's rows are filled in word stores from an aligned boundary, with its
-// two ends apart: every width from 1 to 80 pixels, starting at each of 16
-// offsets of a row, paints exactly its pixels and no neighbour.
+// A bar's rows are filled in word stores from an aligned boundary, four at
+// a time in long runs, with its two ends apart: every width from 1 to 160
+// pixels, starting at each of 16 offsets of a row, paints exactly its
+// pixels and no neighbour.
 TEST_F(Draw, BarOfEveryWidthAtEveryOffsetPaintsExactlyItsRow) {
   for (int left = 0; left < 16; ++left) {
-    for (int width = 1; width <= 80; ++width) {
+    for (int width = 1; width <= 160; ++width) {
       SCOPED_TRACE("left " + std::to_string(left) + ", width " + std::to_string(width));
       g.initgraph(nullptr, nullptr, "");
       g.setfillstyle(SOLID_FILL, 7);
       g.bar(left + 3, 10, left + 2 + width, 10);
-      for (int x = 0; x < 100; ++x) {
+      for (int x = 0; x < 200; ++x) {
         const bool inside = x >= left + 3 && x <= left + 2 + width;
         ASSERT_EQ(g.getpixel(x, 10), inside ? 7 : 0) << x;
       }

@@ -154,18 +154,15 @@ void Renderer::mosaic(int car) {
   p.coul.set(cx, cy, blocks);
   p.tail.set(cx, cy, 0);
   p.marks.set(cx, cy, inverse ? page::kMarkInverse : 0);
-  draw_mosaic(cell_x(cx), cell_y(cy), mosaic_pattern(car), separated, hide ? background : blocks,
-              background);
+  // The blocks, in the background's colour in the hidden phase of blinking.
+  const MosaicRows& rows =
+      kMosaicCells[separated ? 1 : 0][static_cast<std::size_t>(mosaic_pattern(car))];
+  gfx_.putrows8(cell_x(cx), cell_y(cy), rows.data(), kCellHeight, hide ? background : blocks,
+                background);
   // A mosaic leaves the fill colour at its blocks' colour and, separated,
   // the drawing colour at its background, whatever draws its pixels.
   gfx_.setfillstyle(platform::SOLID_FILL, blocks);
   if (separated) gfx_.setcolor(background);
-}
-
-void Renderer::draw_mosaic(int x, int y, int pattern, bool separated, int shown, int background) {
-  const MosaicRows& rows =
-      kMosaicCells[separated ? 1 : 0][static_cast<std::size_t>(pattern & 0x3F)];
-  gfx_.putrows8(x, y, rows.data(), kCellHeight, shown, background);
 }
 
 }  // namespace quarmel::render

@@ -4,6 +4,7 @@
 
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -198,24 +199,32 @@ void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Size size, Colo
     paint(x, y, rows, kGlyphRows, bottom);
     return;
   }
-  // The pixel rows of a double size, each dot two pixels wide in a left
-  // and a right half at double width. At double height each dot row
-  // covers two pixel rows, one pixel row lower than a plain doubling.
+  // The pixel rows of a double size. At double height each dot row covers
+  // two pixel rows, one pixel row lower than a plain doubling; at double
+  // width each dot is two pixels wide, in a left and a right half.
   const int wide = size.wide, tall = size.tall;
-  std::array<std::uint8_t, 2 * kGlyphRows> left{}, right{};
   const int count = kGlyphRows * tall;
-  for (int j = 0; j < count; ++j) {
-    const int k = tall == 2 ? kDoubleHeightRow[static_cast<std::size_t>(j)] : j;
-    const unsigned r = k < 0 ? 0u : rows[k];
-    left[static_cast<std::size_t>(j)] = wide == 1 ? static_cast<std::uint8_t>(r) : kDoubled[r >> 4];
-    right[static_cast<std::size_t>(j)] = kDoubled[r & 15];
+  std::array<std::uint8_t, 2 * kGlyphRows> dots{};  // the dots of each pixel row
+  if (tall == 2) {
+    for (std::size_t j = 1; j < dots.size(); ++j) {
+      dots[j] = rows[kDoubleHeightRow[j]];  // row 0 shows none
+    }
+  } else {
+    std::copy(rows, rows + kGlyphRows, dots.begin());
+  }
+  std::array<std::uint8_t, 2 * kGlyphRows> right{};
+  if (wide == 2) {
+    for (std::size_t j = 0; j < dots.size(); ++j) {
+      right[j] = kDoubled[dots[j] & 15];
+      dots[j] = kDoubled[dots[j] >> 4];
+    }
   }
   // The first ten pixel rows of a double-height glyph fall in the row above.
   const int upper = tall == 2 ? kCellHeight : 0;
   for (int half = 0; half < wide; ++half) {
-    const std::uint8_t* bits = (half == 0 ? left : right).data();
+    const std::uint8_t* bits = (half == 0 ? dots : right).data();
     const int px = x + kCellWidth * half;
-    paint(px, y, bits, upper, top);
+    if (upper > 0) paint(px, y, bits, upper, top);
     paint(px, y + upper, bits + upper, count - upper, bottom);
   }
 }

@@ -130,8 +130,6 @@ class Renderer {
   void mark_zone(std::uint8_t zone);
   void delimiter(int car, int background, int underline);
   void mosaic(int car);
-  // The blocks of `pattern` in colour `shown` over `background`.
-  void draw_mosaic(int x, int y, int pattern, bool separated, int shown, int background);
 
   page::Page& page_;
   Matrice& matrice_;

@@ -68,6 +68,7 @@ PageExporter::PageExporter(const Settings& settings)
   sys_->renderer.set_blink_hidden(settings_.blink_hidden);
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
+  fresh_page_.varinit();
   pristine_rows_ = row_runs(pristine_graphics_->framebuffer(), render::kPageAreaRect);
   std::error_code ec;
   working_dir_ = fs::current_path(ec);
@@ -77,9 +78,7 @@ PageExporter::PageExporter(const Settings& settings)
 void PageExporter::reset() {
   if (!played_ || settings_.continued) return;
   played_ = false;
-  page::Page& page = sys_->page;
-  page = page::Page{};  // every cell at its reset value
-  page.varinit();
+  sys_->page = fresh_page_;
   sys_->matrice = pristine_matrice_;
   if (settings_.area == Area::screen) {
     sys_->graphics = *pristine_graphics_;

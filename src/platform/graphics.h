@@ -226,8 +226,9 @@ class Graphics {
   void hline(long long x1, long long x2, long long y, std::uint8_t c);
   void vline(long long x, long long y1, long long y2, std::uint8_t c);
   std::uint8_t fill_paint() const { return pattern_ == EMPTY_FILL ? 0 : fill_; }
-  // Every operation that writes pixels, bar's own fill aside, says so first.
-  void touched() { painted_ = Painted{}; }
+  // Every operation that writes pixels, bar's own fill aside, says so first:
+  // a rectangle with no column holds no bar.
+  void touched() { painted_.x2 = -1; }
 
   Host* host_ = nullptr;
   Framebuffer fb_{};

@@ -136,13 +136,6 @@ Renderer::Colours Renderer::colours(int zone_background) const {
   return {p.coulcar, zone_background};
 }
 
-int Renderer::glyph_slot(int car) const {
-  const page::Page& p = page_;
-  if (p.queljeu0 == 1 && p.mode == 0) return Matrice::slot(1, car);
-  if (p.queljeu1 == 1 && p.mode == 1) return Matrice::slot(2, car);
-  return Matrice::slot(0, car);
-}
-
 void Renderer::record_cell(int cx, int cy, int car, int slot, Size size, Colours own,
                            Colours above) {
   page::Page& p = page_;

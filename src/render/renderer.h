@@ -113,7 +113,12 @@ class Renderer {
   }
   void plain_glyph(int car);
   void any_glyph(int car);  // every glyph, the usual one included
-  int glyph_slot(int car) const;
+  int glyph_slot(int car) const {
+    const page::Page& p = page_;
+    if (p.queljeu0 == 1 && p.mode == 0) return Matrice::slot(1, car);
+    if (p.queljeu1 == 1 && p.mode == 1) return Matrice::slot(2, car);
+    return Matrice::slot(0, car);
+  }
   Colours colours(int zone_background) const;
   void record_cell(int cx, int cy, int car, int slot, Size size, Colours own, Colours above);
   int g2_step(int car);  // G2 glyph slot and cursor step

@@ -207,7 +207,7 @@ void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Size size, Colo
   }
   std::array<std::uint8_t, 2 * kGlyphRows> right{};
   if (wide == 2) {
-    for (std::size_t j = 0; j < dots.size(); ++j) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
       right[j] = kDoubled[dots[j] & 15];
       dots[j] = kDoubled[dots[j] >> 4];
     }

@@ -69,6 +69,25 @@ void BM_PlaySize(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaySize)->ArgName("size")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 
+// A page whose 24 rows are filled, 40 cells each, with letters (0) or with
+// mosaics (1), the colour changing every eight cells: what a character
+// costs in the common case, one byte a cell.
+void BM_PlayFilled(benchmark::State& state) {
+  const bool mosaics = state.range(0) == 1;
+  std::string page = "\x0c";
+  if (mosaics) page += "\x0e";
+  for (int cell = 0; cell < 24 * 40; ++cell) {
+    if (cell % 8 == 0) {
+      page += "\x1b";
+      page += static_cast<char>(0x41 + cell / 8 % 7);
+    }
+    page += static_cast<char>(mosaics ? 0x21 + cell % 63 : 'a' + cell % 26);
+  }
+  const std::vector<std::string> pages{page};
+  play_pages(state, pages, Settings{});
+}
+BENCHMARK(BM_PlayFilled)->ArgName("mosaics")->Arg(0)->Arg(1);
+
 void BM_PlaySynthetic1MB(benchmark::State& state) {
   static const std::vector<std::string> pages{bench::synthetic_stream(1 << 20)};
   play_pages(state, pages, Settings{});

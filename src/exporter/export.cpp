@@ -68,6 +68,7 @@ PageExporter::PageExporter(const Settings& settings)
   sys_->renderer.set_blink_hidden(settings_.blink_hidden);
   pristine_graphics_ = std::make_unique<platform::Graphics>(sys_->graphics);
   pristine_matrice_ = sys_->matrice;
+  fresh_page_.varinit();
   pristine_rows_ = row_runs(pristine_graphics_->framebuffer(), render::kPageAreaRect);
   std::error_code ec;
   working_dir_ = fs::current_path(ec);
@@ -77,9 +78,7 @@ PageExporter::PageExporter(const Settings& settings)
 void PageExporter::reset() {
   if (!played_ || settings_.continued) return;
   played_ = false;
-  page::Page& page = sys_->page;
-  page = page::Page{};  // every cell at its reset value
-  page.varinit();
+  sys_->page = fresh_page_;
   sys_->matrice = pristine_matrice_;
   if (settings_.area == Area::screen) {
     sys_->graphics = *pristine_graphics_;
@@ -91,7 +90,6 @@ void PageExporter::reset() {
   // painted (a bar writes without reading), the others copied.
   platform::Graphics& gfx = sys_->graphics;
   const platform::Framebuffer& from = pristine_graphics_->framebuffer();
-  platform::Framebuffer& to = gfx.framebuffer();
   const platform::PngRect& r = render::kPageAreaRect;
   for (const RowRun& run : pristine_rows_) {
     if (run.colour >= 0) {
@@ -99,6 +97,9 @@ void PageExporter::reset() {
       gfx.bar(r.left, run.top, r.left + r.width - 1, run.bottom);
       continue;
     }
+    // Asked for here, after the bars before it: what is copied through it
+    // counts as drawn.
+    platform::Framebuffer& to = gfx.framebuffer();
     for (int y = run.top; y <= run.bottom; ++y) {
       const auto at = static_cast<long>(platform::Framebuffer::index(r.left, y));
       std::copy_n(from.pixels.begin() + at, r.width, to.pixels.begin() + at);

@@ -13,6 +13,7 @@
 
 #include "exporter/animation.h"
 #include "exporter/options.h"
+#include "page/page.h"
 #include "platform/graphics.h"
 #include "platform/host_runtime.h"
 #include "platform/keyboard.h"
@@ -74,6 +75,7 @@ class PageExporter {
   // character generator at its start, that each page starts from again.
   std::unique_ptr<platform::Graphics> pristine_graphics_;
   render::Matrice pristine_matrice_;
+  page::Page fresh_page_;  // every cell at its reset value, the registers as varinit sets them
   std::vector<RowRun> pristine_rows_;  // the page area of the pristine screen
   bool played_ = false;  // something was played since the last reset
   std::vector<std::uint8_t> buffer_;

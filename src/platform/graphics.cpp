@@ -27,8 +27,9 @@ long long distance(long long a, long long b) { return a < b ? b - a : a - b; }
 // memset for the runs of a bar, at most a screen row: word stores, as a
 // string store or a call to memset starts too slowly for runs this short.
 // A run of 32 pixels or more is stored 16 bytes at a time from a 16-byte
-// boundary (a store across a cache line costs two), its two ends by
-// stores that may overlap the middle.
+// boundary (a store across a cache line costs two), four to a step while
+// at least 64 bytes are left, its two ends by stores that may overlap the
+// middle.
 inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
   const std::uint64_t eight = 0x0101010101010101ull * c;
   const auto sixteen = [eight](std::uint8_t* at) {
@@ -40,6 +41,12 @@ inline void fill_run(std::uint8_t* p, std::size_t n, std::uint8_t c) {
     sixteen(p);
     sixteen(end - 16);
     std::uint8_t* q = p + (16 - reinterpret_cast<std::uintptr_t>(p) % 16);
+    for (; end - q > 64; q += 64) {
+      sixteen(q);
+      sixteen(q + 16);
+      sixteen(q + 32);
+      sixteen(q + 48);
+    }
     for (; end - q > 16; q += 16) sixteen(q);
     return;
   }
@@ -64,6 +71,7 @@ void Graphics::initgraph(int* graphdriver, int* graphmode, const char* /*path*/)
   if (graphdriver != nullptr) *graphdriver = VGA;
   if (graphmode != nullptr) *graphmode = VGAHI;
   fb_.pixels.fill(0);
+  painted_ = Painted{0, 0, kScreenWidth - 1, kScreenHeight - 1, 0};
   state_.palette = standard_palette();
   state_.registers = standard_registers();
   colour_ = 15;
@@ -99,6 +107,7 @@ void Graphics::setrgbpalette(int colornum, int red, int green, int blue) {
 }
 
 void Graphics::hline(long long x1, long long x2, long long y, std::uint8_t c) {
+  touched();
   if (x1 > x2) std::swap(x1, x2);
   if (y < 0 || y > kMaxY || x2 < 0 || x1 > kMaxX) return;
   x1 = std::max(x1, 0LL);
@@ -108,6 +117,7 @@ void Graphics::hline(long long x1, long long x2, long long y, std::uint8_t c) {
 }
 
 void Graphics::vline(long long x, long long y1, long long y2, std::uint8_t c) {
+  touched();
   if (y1 > y2) std::swap(y1, y2);
   if (x < 0 || x > kMaxX || y2 < 0 || y1 > kMaxY) return;
   y1 = std::max(y1, 0LL);
@@ -162,8 +172,10 @@ void Graphics::bar(int left, int top, int right, int bottom) {
   const int y2 = std::min(std::max(top, bottom), kScreenHeight - 1);
   if (x1 > x2 || y1 > y2) return;
   const std::uint8_t c = fill_paint();
+  if (painted_.holds(x1, y1, x2, y2, c)) return;
   const auto n = static_cast<std::size_t>(x2 - x1 + 1);
   for (int y = y1; y <= y2; ++y) fill_run(&fb_.pixels[fb_.index(x1, y)], n, c);
+  painted_ = Painted{x1, y1, x2, y2, c};
 }
 
 void Graphics::rectangle(int left, int top, int right, int bottom) {
@@ -179,6 +191,7 @@ void Graphics::rectangle(int left, int top, int right, int bottom) {
 // up. Only the steps whose major coordinate is on the screen are visited: the
 // first is found in closed form, the others by the usual error increments.
 void Graphics::line(int x1, int y1, int x2, int y2) {
+  touched();
   // A row or a column (an underline, say) is the run the general case
   // would step through, drawn without its wide division.
   if (y1 == y2) {
@@ -263,6 +276,7 @@ void unmark(std::uint8_t* row, int from, int to, std::uint8_t paint) {
 void Graphics::floodfill(int x, int y, int border) {
   const auto b = static_cast<std::uint8_t>(border & 15);
   if (!Framebuffer::inside(x, y) || fb_.at(x, y) == b) return;
+  touched();
   std::uint8_t* const px = fb_.pixels.data();
   int top = y, bottom = y, leftmost = x, rightmost = x;
   auto queue = [this](int l, int r, int row, int dir) {
@@ -315,6 +329,7 @@ void Graphics::draw_char(int x, int y, std::uint8_t code) {
 }
 
 void Graphics::outtextxy(int x, int y, const std::string& text) {
+  touched();
   if (static_cast<long long>(y) + 7 < 0 || y > kMaxY) return;
   long long cx = x;
   for (const char ch : text) {

@@ -87,6 +87,7 @@ class Graphics {
   int getfillpattern() const { return pattern_; }
 
   void putpixel(int x, int y, int colour) {
+    touched();
     fb_.set(x, y, static_cast<std::uint8_t>(colour & 15));
   }
   int getpixel(int x, int y) const { return fb_.at(x, y); }
@@ -95,6 +96,7 @@ class Graphics {
   // same pixels as eight putpixel calls, clipped alike, in one store when
   // the whole span is on the screen (as every character cell is).
   void putrow8(int x, int y, std::uint8_t bits, int set_colour, int clear_colour) {
+    touched();
     if (Framebuffer::inside(x, y) && x <= kScreenWidth - 8) {
       constexpr std::uint64_t ones = 0x0101010101010101ull;  // a 1 in each byte
       const std::uint64_t set = ones * static_cast<std::uint8_t>(set_colour & 15);
@@ -111,6 +113,7 @@ class Graphics {
   // clipping test for the whole block when it is on the screen.
   void putrows8(int x, int y, const std::uint8_t* bits, int count, int set_colour,
                 int clear_colour) {
+    touched();
     if (!block_inside(x, y, count)) {
       putrows8_clipped(x, y, bits, count, set_colour, clear_colour);
       return;
@@ -129,6 +132,7 @@ class Graphics {
   // The same with only the set bits drawn, in `colour`: the pixels of the
   // clear bits keep theirs, as putpixel on the set bits alone leaves them.
   void overrows8(int x, int y, const std::uint8_t* bits, int count, int colour) {
+    touched();
     const auto c = static_cast<std::uint8_t>(colour & 15);
     if (!block_inside(x, y, count)) {
       overrows8_clipped(x, y, bits, count, c);
@@ -145,6 +149,9 @@ class Graphics {
     }
   }
   // Filled rectangle, both corners included, in any order; no outline.
+  // A bar inside the one painted last, in its colour, with nothing drawn
+  // since, finds its pixels already painted (a page's clear after the
+  // exporter's reset, say) and stores nothing.
   void bar(int left, int top, int right, int bottom);
   // The four one-pixel edges in the drawing colour, corners included.
   void rectangle(int left, int top, int right, int bottom);
@@ -167,13 +174,27 @@ class Graphics {
   int gety() const { return cury_; }
 
   const Framebuffer& framebuffer() const { return fb_; }
-  Framebuffer& framebuffer() { return fb_; }
+  // The screen to write into directly: whatever is written counts as
+  // drawn (see bar), so the reference is to be asked for afresh after
+  // any drawing operation.
+  Framebuffer& framebuffer() {
+    touched();
+    return fb_;
+  }
   const PaletteState& palette_state() const { return state_; }
 
  private:
   struct Span {
     int left, right, y;
     int dir;  // +1 or -1: the row it was queued from is y - dir; 0 for the seed
+  };
+  // A rectangle of the screen, both corners included, all of one colour.
+  struct Painted {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // none
+    std::uint8_t colour = 0;
+    bool holds(int left, int top, int right, int bottom, std::uint8_t c) const {
+      return c == colour && left >= x1 && right <= x2 && top >= y1 && bottom <= y2;
+    }
   };
   static constexpr std::uint64_t kOnes = 0x0101010101010101ull;  // a 1 in each byte
   static constexpr int kCellRows = 10;
@@ -205,6 +226,9 @@ class Graphics {
   void hline(long long x1, long long x2, long long y, std::uint8_t c);
   void vline(long long x, long long y1, long long y2, std::uint8_t c);
   std::uint8_t fill_paint() const { return pattern_ == EMPTY_FILL ? 0 : fill_; }
+  // Every operation that writes pixels, bar's own fill aside, says so first:
+  // a rectangle with no column holds no bar.
+  void touched() { painted_.x2 = -1; }
 
   Host* host_ = nullptr;
   Framebuffer fb_{};
@@ -212,6 +236,7 @@ class Graphics {
   std::uint8_t colour_ = 15;
   std::uint8_t fill_ = 15;
   int pattern_ = SOLID_FILL;
+  Painted painted_{};  // what the last bar painted, while nothing else was drawn since
   // Flood fill scratch, kept between calls so that a fill allocates nothing.
   std::vector<Span> pending_;
   int curx_ = 0, cury_ = 0;

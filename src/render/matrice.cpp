@@ -48,10 +48,4 @@ std::optional<int> Matrice::g2_slot(int code) {
   return std::nullopt;
 }
 
-const std::uint8_t* Matrice::glyph(int offset) const {
-  static constexpr std::uint8_t kBlank[kGlyphRows] = {};
-  if (offset < 0 || offset > kMatriceSize - kGlyphRows) return kBlank;
-  return bytes_.data() + offset;
-}
-
 }  // namespace quarmel::render

@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "render/glyph_art.h"
+
 namespace quarmel::render {
 
 constexpr int kMatriceSize = 3080;
 constexpr int kG2Base = 2880;
 constexpr int kBankSize = 960;  // 96 glyphs of 10 bytes: G0 and each bank
+inline constexpr GlyphRows kBlankGlyph{};
 
 class Matrice {
  public:
@@ -43,7 +46,10 @@ class Matrice {
 
   // The ten rows of the glyph at `offset`; a blank glyph for an offset that
   // is not the start of ten bytes of the table (such as -1 above).
-  const std::uint8_t* glyph(int offset) const;
+  const std::uint8_t* glyph(int offset) const {
+    if (offset < 0 || offset > kMatriceSize - kGlyphRows) return kBlankGlyph.data();
+    return bytes_.data() + offset;
+  }
 
   bool operator==(const Matrice&) const = default;
 

@@ -77,9 +77,12 @@ void Renderer::placecar(std::int8_t car) {
       // glyph shows the zone it stands in.
       if (car == kSpace && p.attente == 1) {
         delimiter(car, p.coulfon, p.souligne);
+      } else if (plain()) {
+        p.zone.set(p.curX, p.curY, 0);  // mark_zone(0): the glyph covers its own cell
+        plain_glyph(car);
       } else {
         mark_zone(0);
-        dessinecar(car);
+        any_glyph(car);
       }
       advance(p.largeur == 1 ? 2 : 1);
       break;
@@ -88,7 +91,7 @@ void Renderer::placecar(std::int8_t car) {
 
 void Renderer::advance(int columns) {
   page_.curX = static_cast<std::int8_t>(page_.curX + columns);
-  wrap();
+  if (!on_page(page_.curX, page_.curY)) wrap();  // in the page wrap has nothing to do
   // A wrap lands on column 1, where the row's first zone starts.
   if (page_.curX == 1) page_.captefon();
 }
@@ -124,36 +127,38 @@ void Renderer::mosaic(int car) {
   page::Page& p = page_;
   const int cx = p.curX;
   const int cy = p.curY;
+  // The registers are read before the first store: the cells and pixels
+  // are bytes, which the compiler must otherwise assume change them.
+  const std::int8_t coulfon = p.coulfon;
+  const std::int8_t coulcar = p.coulcar;
+  const bool inverse = p.invers == 1;
+  const bool separated = p.souligne == 1;
   // Every mosaic character is a delimiter: it opens a zone of its own
   // background, not underlined.
-  p.fondaffiche = p.coulfon;
+  p.fondaffiche = coulfon;
   p.soulaffiche = 0;
   p.attente = 0;
   if (!on_page(cx, cy)) return;
-  p.zone.set(cx, cy, page::zone_of(p.coulfon, 0));
+  const bool hide = hidden();
+  p.zone.set(cx, cy, page::zone_of(coulfon, 0));
 
-  const int background = p.invers == 1 ? p.coulcar : p.coulfon;
-  draw_mosaic(cell_x(cx), cell_y(cy), mosaic_pattern(car), background);
-  p.fond.set(cx, cy, static_cast<std::int8_t>(background));
+  const std::int8_t background = inverse ? coulcar : coulfon;
+  const std::int8_t blocks = inverse ? coulfon : coulcar;
+  p.fond.set(cx, cy, background);
   p.modg.set(cx, cy, 1);
   p.soul.set(cx, cy, 0);
   p.drcs.set(cx, cy, 0);
   // What the cell shows, for the text of the page: the code, the colour
   // of the blocks, one cell at normal size.
   p.ecran.set(cx, cy, static_cast<std::int8_t>(car));
-  p.coul.set(cx, cy, static_cast<std::int8_t>(p.invers == 1 ? p.coulfon : p.coulcar));
+  p.coul.set(cx, cy, blocks);
   p.tail.set(cx, cy, 0);
-  p.marks.set(cx, cy, p.invers == 1 ? page::kMarkInverse : 0);
-}
-
-void Renderer::draw_mosaic(int x, int y, int pattern, int background) {
-  const page::Page& p = page_;
-  const int blocks = p.invers == 1 ? p.coulfon : p.coulcar;
-  const int shown = hidden() ? background : blocks;
-  const bool separated = p.souligne == 1;
+  p.marks.set(cx, cy, inverse ? page::kMarkInverse : 0);
+  // The blocks, in the background's colour in the hidden phase of blinking.
   const MosaicRows& rows =
-      kMosaicCells[separated ? 1 : 0][static_cast<std::size_t>(pattern & 0x3F)];
-  gfx_.putrows8(x, y, rows.data(), kCellHeight, shown, background);
+      kMosaicCells[separated ? 1 : 0][static_cast<std::size_t>(mosaic_pattern(car))];
+  gfx_.putrows8(cell_x(cx), cell_y(cy), rows.data(), kCellHeight, hide ? background : blocks,
+                background);
   // A mosaic leaves the fill colour at its blocks' colour and, separated,
   // the drawing colour at its background, whatever draws its pixels.
   gfx_.setfillstyle(platform::SOLID_FILL, blocks);

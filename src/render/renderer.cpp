@@ -4,6 +4,7 @@
 
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -56,15 +57,17 @@ std::uint8_t accent_under(const page::Page& p, int cx, int cy) {
 
 }  // namespace
 
-void Renderer::dessinecar(int car) {
+void Renderer::any_glyph(int car) {
   page::Page& p = page_;
+  // The registers are read once: the stores into the cells and pixels
+  // below are bytes, which the compiler must otherwise assume change them.
   const int cx = p.curX;
   const int cy = p.curY;
+  const int mode = p.mode;
 
   // Double height is not applied on rows 0 and 1, double width not in
   // column 40: there the glyph is drawn at normal size in its own cell.
-  coefy_ = (p.hauteur == 1 && cy > 1) ? 2 : 1;
-  coefx_ = (p.largeur == 1 && cx != 40) ? 2 : 1;
+  const Size size{(p.largeur == 1 && cx != 40) ? 2 : 1, (p.hauteur == 1 && cy > 1) ? 2 : 1};
 
   const int x = cell_x(cx);
   int y = cell_y(cy);
@@ -74,24 +77,57 @@ void Renderer::dessinecar(int car) {
   // or, in inverse video, as the colour of the dots. The upper half of a
   // double-height glyph stands in the zone of the row above.
   const int own = p.fondaffiche;
-  const int above = coefy_ == 2 ? page::zone_fond(p.zone_shown(cx, cy - 1)) : own;
+  const int above = size.tall == 2 ? page::zone_fond(p.zone_shown(cx, cy - 1)) : own;
   Colours bottom = colours(own);
   Colours top = colours(above);
 
   const bool visible = on_page(cx, cy);
-  if (visible) record_cell(cx, cy, car, ind, bottom, top);
-  if (coefy_ == 2) y -= kCellHeight;  // a double-height glyph rises into the row above
-  if (p.mode == 2) ind = g2_step(car);
+  if (visible) record_cell(cx, cy, car, ind, size, bottom, top);
+  if (size.tall == 2) y -= kCellHeight;  // a double-height glyph rises into the row above
+  if (mode == 2) ind = g2_step(car);
   if (hidden()) {
     bottom.car = bottom.fon;
     top.car = top.fon;
   }
 
   if (visible) {
-    draw_dots(matrice_.glyph(ind), x, y, top, bottom);
-    underline(cx, cy, x, y, bottom.car);
+    draw_dots(matrice_.glyph(ind), x, y, size, top, bottom);
+    underline(cx, cy, x, y, size, bottom.car);
   }
-  p.acc = (p.mode == 2 && ((car >= 0x41 && car <= 0x48) || car == 0x4B)) ? 1 : 0;
+  p.acc = (mode == 2 && ((car >= 0x41 && car <= 0x48) || car == 0x4B)) ? 1 : 0;
+}
+
+// The usual glyph, drawn as any_glyph draws it, from registers read once
+// before anything is stored.
+void Renderer::plain_glyph(int car) {
+  page::Page& p = page_;
+  const int cx = p.curX;
+  const int cy = p.curY;
+  const std::int8_t mode = p.mode;
+  const bool inverse = p.invers == 1;
+  const bool underlined = p.soulaffiche == 1;
+  const int slot = glyph_slot(car);
+  Colours c = colours(p.fondaffiche);
+  const bool hide = hidden();
+
+  p.marks.set(cx, cy, inverse ? page::kMarkInverse : 0);
+  p.fond.set(cx, cy, s8(c.fon));
+  p.coul.set(cx, cy, s8(c.car));
+  p.modg.set(cx, cy, mode);
+  p.ecran.set(cx, cy, s8(car));
+  p.tail.set(cx, cy, 0);
+  p.drcs.set(cx, cy, slot >= kBankSize ? static_cast<std::uint8_t>(car + 128 * mode) : 0);
+  p.soul.set(cx, cy, underlined ? 1 : 0);
+  p.acc = 0;
+
+  if (hide) c.car = c.fon;
+  const int x = cell_x(cx), y = cell_y(cy);
+  gfx_.putrows8(x, y, matrice_.glyph(slot), kGlyphRows, c.car, c.fon);
+  if (underlined) {
+    // One pixel thick, on the bottom pixel row of the cell.
+    gfx_.setcolor(c.car);
+    gfx_.line(x, y + kCellHeight - 1, x + kCellWidth - 1, y + kCellHeight - 1);
+  }
 }
 
 Renderer::Colours Renderer::colours(int zone_background) const {
@@ -100,42 +136,40 @@ Renderer::Colours Renderer::colours(int zone_background) const {
   return {p.coulcar, zone_background};
 }
 
-int Renderer::glyph_slot(int car) const {
-  const page::Page& p = page_;
-  if (p.queljeu0 == 1 && p.mode == 0) return Matrice::slot(1, car);
-  if (p.queljeu1 == 1 && p.mode == 1) return Matrice::slot(2, car);
-  return Matrice::slot(0, car);
-}
-
-void Renderer::record_cell(int cx, int cy, int car, int slot, Colours own, Colours above) {
+void Renderer::record_cell(int cx, int cy, int car, int slot, Size size, Colours own,
+                           Colours above) {
   page::Page& p = page_;
+  // Every register the records need, read before the first store.
   const std::uint8_t inverse = p.invers == 1 ? page::kMarkInverse : 0;
-  p.marks.set(cx, cy, accent_under(p, cx, cy) | inverse);
+  const std::int8_t mode = p.mode;
+  const bool largeur = p.largeur == 1, hauteur = p.hauteur == 1;
+  const std::uint8_t accent = accent_under(p, cx, cy);
+  p.marks.set(cx, cy, accent | inverse);
   // The halves a double size is drawn over, where it is applied.
-  if (coefx_ == 2) p.marks.set(cx + 1, cy, page::kMarkRightHalf | inverse);
-  if (coefy_ == 2) p.marks.set(cx, cy - 1, page::kMarkUpperHalf | inverse);
-  if (coefx_ == 2 && coefy_ == 2) {
+  if (size.wide == 2) p.marks.set(cx + 1, cy, page::kMarkRightHalf | inverse);
+  if (size.tall == 2) p.marks.set(cx, cy - 1, page::kMarkUpperHalf | inverse);
+  if (size.wide == 2 && size.tall == 2) {
     p.marks.set(cx + 1, cy - 1, page::kMarkRightHalf | page::kMarkUpperHalf | inverse);
   }
   p.fond.set(cx, cy, s8(own.fon));
   p.coul.set(cx, cy, s8(own.car));
-  p.modg.set(cx, cy, p.mode);
+  p.modg.set(cx, cy, mode);
   p.ecran.set(cx, cy, s8(car));
-  p.tail.set(cx, cy, s8((p.largeur == 1 ? 2 : 0) + (p.hauteur == 1 ? 1 : 0)));
+  p.tail.set(cx, cy, s8((largeur ? 2 : 0) + (hauteur ? 1 : 0)));
   const bool from_bank = slot >= kBankSize;
-  p.drcs.set(cx, cy, from_bank ? static_cast<std::uint8_t>(car + 128 * p.mode) : 0);
+  p.drcs.set(cx, cy, from_bank ? static_cast<std::uint8_t>(car + 128 * mode) : 0);
 
   // The cells a double size covers follow the attributes, even where the
   // size itself is not applied. CellArray drops column 41 and row -1.
-  if (p.largeur == 1) {
+  if (largeur) {
     p.fond.set(cx + 1, cy, s8(own.fon));
     p.drcs.set(cx + 1, cy, 0);
   }
-  if (p.hauteur == 1) {
+  if (hauteur) {
     p.fond.set(cx, cy - 1, s8(above.fon));
     p.drcs.set(cx, cy - 1, 0);
   }
-  if (p.largeur == 1 && p.hauteur == 1) {
+  if (largeur && hauteur) {
     p.fond.set(cx + 1, cy - 1, s8(above.fon));
     p.drcs.set(cx + 1, cy - 1, 0);
   }
@@ -151,31 +185,39 @@ int Renderer::g2_step(int car) {
   return Matrice::g2_slot(car).value_or(Matrice::slot(0, car));
 }
 
-void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom) {
-  if (coefx_ == 1 && coefy_ == 1) {
+void Renderer::draw_dots(const std::uint8_t* rows, int x, int y, Size size, Colours top,
+                         Colours bottom) {
+  if (size.wide == 1 && size.tall == 1) {
     // Bit 7 of a glyph row is its leftmost dot, as the row operations take it.
     paint(x, y, rows, kGlyphRows, bottom);
     return;
   }
-  // The pixel rows of a double size, each dot two pixels wide in a left
-  // and a right half when coefx_ is 2. At double height each dot row
-  // covers two pixel rows, one pixel row lower than a plain doubling.
-  // (The steps are read once: a byte stored below might be one of them.)
-  const int wide = coefx_, tall = coefy_;
-  std::array<std::uint8_t, 2 * kGlyphRows> left{}, right{};
+  // The pixel rows of a double size. At double height each dot row covers
+  // two pixel rows, one pixel row lower than a plain doubling; at double
+  // width each dot is two pixels wide, in a left and a right half.
+  const int wide = size.wide, tall = size.tall;
   const int count = kGlyphRows * tall;
-  for (int j = 0; j < count; ++j) {
-    const int k = tall == 2 ? kDoubleHeightRow[static_cast<std::size_t>(j)] : j;
-    const unsigned r = k < 0 ? 0u : rows[k];
-    left[static_cast<std::size_t>(j)] = wide == 1 ? static_cast<std::uint8_t>(r) : kDoubled[r >> 4];
-    right[static_cast<std::size_t>(j)] = kDoubled[r & 15];
+  std::array<std::uint8_t, 2 * kGlyphRows> dots{};  // the dots of each pixel row
+  if (tall == 2) {
+    for (std::size_t j = 1; j < dots.size(); ++j) {
+      dots[j] = rows[kDoubleHeightRow[j]];  // row 0 shows none
+    }
+  } else {
+    std::copy(rows, rows + kGlyphRows, dots.begin());
+  }
+  std::array<std::uint8_t, 2 * kGlyphRows> right{};
+  if (wide == 2) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(count); ++j) {
+      right[j] = kDoubled[dots[j] & 15];
+      dots[j] = kDoubled[dots[j] >> 4];
+    }
   }
   // The first ten pixel rows of a double-height glyph fall in the row above.
   const int upper = tall == 2 ? kCellHeight : 0;
   for (int half = 0; half < wide; ++half) {
-    const std::uint8_t* bits = (half == 0 ? left : right).data();
+    const std::uint8_t* bits = (half == 0 ? dots : right).data();
     const int px = x + kCellWidth * half;
-    paint(px, y, bits, upper, top);
+    if (upper > 0) paint(px, y, bits, upper, top);
     paint(px, y + upper, bits + upper, count - upper, bottom);
   }
 }
@@ -189,16 +231,16 @@ void Renderer::paint(int x, int y, const std::uint8_t* bits, int count, Colours 
   }
 }
 
-void Renderer::underline(int cx, int cy, int x, int y, int clcar) {
+void Renderer::underline(int cx, int cy, int x, int y, Size size, int clcar) {
   page::Page& p = page_;
   if (p.soulaffiche != 1) {
     p.soul.set(cx, cy, 0);
     return;
   }
   // One pixel thick at every size, on the bottom pixel row of the cursor row.
-  const int bottom = y + kCellHeight * coefy_ - 1;
+  const int bottom = y + kCellHeight * size.tall - 1;
   gfx_.setcolor(clcar);
-  gfx_.line(x, bottom, x + kCellWidth * coefx_ - 1, bottom);
+  gfx_.line(x, bottom, x + kCellWidth * size.wide - 1, bottom);
   p.soul.set(cx, cy, 1);
 }
 

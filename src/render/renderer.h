@@ -54,7 +54,13 @@ class Renderer {
 
   // Draws `car` (0x20..0x7F; the G2 code in G2 mode) into the cursor cell
   // and records it; moves the cursor only in G2 mode.
-  void dessinecar(int car);
+  void dessinecar(int car) {
+    if (plain()) {
+      plain_glyph(car);
+    } else {
+      any_glyph(car);
+    }
+  }
   // Places one printable character at the cursor in the current mode and
   // moves the cursor on.
   void placecar(std::int8_t car);
@@ -91,31 +97,48 @@ class Renderer {
   struct Colours {
     int car, fon;
   };
+  // The dot steps of the glyph being drawn: 2 across where its double
+  // width is applied, 2 down where its double height is.
+  struct Size {
+    int wide, tall;
+  };
 
-  // Parts of dessinecar.
-  int glyph_slot(int car) const;
+  // Parts of dessinecar. The usual glyph, at normal size in its own cell
+  // of the page, from G0 or a bank and over no diacritical mark, is drawn
+  // by a path of its own: it is most of what a page draws.
+  bool plain() const {
+    const page::Page& p = page_;
+    return p.mode != 2 && p.largeur != 1 && p.hauteur != 1 && p.acc == 0 &&
+           on_page(p.curX, p.curY);
+  }
+  void plain_glyph(int car);
+  void any_glyph(int car);  // every glyph, the usual one included
+  int glyph_slot(int car) const {
+    const page::Page& p = page_;
+    if (p.queljeu0 == 1 && p.mode == 0) return Matrice::slot(1, car);
+    if (p.queljeu1 == 1 && p.mode == 1) return Matrice::slot(2, car);
+    return Matrice::slot(0, car);
+  }
   Colours colours(int zone_background) const;
-  void record_cell(int cx, int cy, int car, int slot, Colours own, Colours above);
+  void record_cell(int cx, int cy, int car, int slot, Size size, Colours own, Colours above);
   int g2_step(int car);  // G2 glyph slot and cursor step
   // The dots of a glyph with the size doubling of the glyph being drawn,
   // by rows of 8 pixels.
-  void draw_dots(const std::uint8_t* rows, int x, int y, Colours top, Colours bottom);
+  void draw_dots(const std::uint8_t* rows, int x, int y, Size size, Colours top, Colours bottom);
   // `count` pixel rows of 8 in the colours `c`, or only their set dots
   // over a diacritical mark.
   void paint(int x, int y, const std::uint8_t* bits, int count, Colours c);
-  void underline(int cx, int cy, int x, int y, int clcar);
+  void underline(int cx, int cy, int x, int y, Size size, int clcar);
 
   // Parts of placecar.
   void advance(int columns);
   void mark_zone(std::uint8_t zone);
   void delimiter(int car, int background, int underline);
   void mosaic(int car);
-  void draw_mosaic(int x, int y, int pattern, int background);
 
   page::Page& page_;
   Matrice& matrice_;
   platform::Graphics& gfx_;
-  int coefx_ = 1, coefy_ = 1;  // dot steps of the glyph being drawn
   bool blink_hidden_ = false;
   bool hidden() const { return blink_hidden_ && page_.clignote == 1; }
 };

@@ -10,7 +10,7 @@ namespace quarmel::videotex {
 
 using page::s8;
 
-void Decoder::affiche(std::int8_t karac) {
+void Decoder::dispatch(std::int8_t karac) {
   for (;;) {
     if (karac >= 0x20) {  // 0x20..0x7F, the byte 0x7F included
       bring_into_page(page_);

@@ -16,6 +16,7 @@
 #include "platform/runtime.h"
 #include "render/matrice.h"
 #include "render/renderer.h"
+#include "videotex/cursor.h"
 
 namespace quarmel::videotex {
 
@@ -46,8 +47,16 @@ class Decoder {
   // The next byte of the open stream without its parity bit, 0..127, or
   // -1 at its end.
   int litcar();
-  // Interprets one byte of the stream.
-  void affiche(std::int8_t karac);
+  // Interprets one byte of the stream. A printable one, most of a page,
+  // goes to the renderer without a call.
+  void affiche(std::int8_t karac) {
+    if (karac >= 0x20) {  // 0x20..0x7F, the byte 0x7F included
+      bring_into_page(page_);
+      renderer_.placecar(karac);
+      return;
+    }
+    dispatch(karac);
+  }
 
   // Plays a stream that is already open (the loop of lecfich, with no path
   // handed on): tests, fuzzing and the exporter use it.
@@ -67,6 +76,7 @@ class Decoder {
 
  private:
   // Pieces of affiche, each in the file that holds its part of the grammar.
+  void dispatch(std::int8_t karac);  // affiche for the bytes below 0x20
   void control(std::int8_t code);
   void escape();
   void pro2();
@@ -95,7 +105,7 @@ class Decoder {
   // read ahead in held_ for litcar.
   void skip_macbinary(platform::Stream& stream);
   // The next byte of the page, its parity bit dropped; -1 at its end.
-  int next_byte();
+  inline int next_byte();
   std::array<std::uint8_t, 128> held_{};
   std::size_t held_len_ = 0, held_pos_ = 0;
   long long left_ = -1;  // bytes of the page left after a MacBinary header; -1 = no limit

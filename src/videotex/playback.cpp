@@ -46,7 +46,7 @@ class PacerScope {
 
 }  // namespace
 
-int Decoder::next_byte() {
+inline int Decoder::next_byte() {
   // A terminal on a 7-bit line never sees the eighth (parity) bit that
   // some captures kept.
   if (held_pos_ < held_len_) return held_[held_pos_++] & 0x7F;

@@ -97,6 +97,45 @@ TEST(RenderExport, AReusedWorkerDrawsEverySampleAsANewOneDoes) {
   }
 }
 
+// The reset puts back only the page area, and a page's clear right after it
+// finds the page rows already black and stores nothing: whatever the page
+// before drew, by whatever means, the next one must look as on a new worker,
+// with or without a clear of its own.
+TEST(RenderExport, APageAfterAnyOtherLooksAsOnANewWorker) {
+  std::string scrolls = "\x0c\x1b\x3a\x69\x43\x1b\x54 ";  // scrolling on, a blue background
+  for (int i = 0; i < 30; ++i) scrolls += "ligne " + std::to_string(i) + "\r\n";
+  std::string fills = "\x0c\x0e\x1b\x43";  // a page of yellow blocks
+  for (int i = 0; i < 24; ++i) fills += "\x7f\x12\x67";
+  const std::pair<const char*, std::string> kBefore[] = {
+      {"nothing", ""},
+      {"a page that scrolled", scrolls},
+      {"the status row", "\x1f\x40\x41\x1b\x41\x1b\x5d statut \x1b\x5a\x1b\x52 souligne"},
+      {"blocks everywhere", fills},
+      {"a clear only", "\x0c"},
+      {"double size at the last column and row", "\x1f\x58\x67\x1b\x4f\x1b\x5d\x1b\x5aWX"},
+      {"a line cleared in colour", "\x1f\x45\x41\x1b\x53\x18"},
+  };
+  const std::pair<const char*, std::string> kAfter[] = {
+      {"text after a clear", page_text("Texte")},
+      {"text without a clear", "\x1f\x43\x43Texte"},
+      {"a clear after some text", "Texte\x0c\x1f\x44\x44suite"},
+  };
+  for (const Area area : {Area::page, Area::screen}) {
+    Settings s;
+    s.area = area;
+    for (const auto& [after_name, after] : kAfter) {
+      PageExporter fresh(s);
+      const auto want = pixels_after(fresh, after);
+      for (const auto& [before_name, before] : kBefore) {
+        SCOPED_TRACE(std::string(before_name) + ", then " + after_name);
+        PageExporter reused(s);
+        pixels_after(reused, before);
+        EXPECT_EQ(pixels_after(reused, after), want);
+      }
+    }
+  }
+}
+
 // The reset paints the rows of the page area that are of one colour on the
 // pristine screen and copies the others: a row with one pixel apart, or of
 // another colour, must end a run.

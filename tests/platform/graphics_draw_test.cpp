@@ -105,17 +105,18 @@ TEST_F(Draw, BarFillsBothCornersInTheFillColourOnly) {
   }
 }
 
-// A bar's rows are filled in word stores from an aligned boundary, with its
-// two ends apart: every width from 1 to 80 pixels, starting at each of 16
-// offsets of a row, paints exactly its pixels and no neighbour.
+// A bar's rows are filled in word stores from an aligned boundary, four at
+// a time in long runs, with its two ends apart: every width from 1 to 160
+// pixels, starting at each of 16 offsets of a row, paints exactly its
+// pixels and no neighbour.
 TEST_F(Draw, BarOfEveryWidthAtEveryOffsetPaintsExactlyItsRow) {
   for (int left = 0; left < 16; ++left) {
-    for (int width = 1; width <= 80; ++width) {
+    for (int width = 1; width <= 160; ++width) {
       SCOPED_TRACE("left " + std::to_string(left) + ", width " + std::to_string(width));
       g.initgraph(nullptr, nullptr, "");
       g.setfillstyle(SOLID_FILL, 7);
       g.bar(left + 3, 10, left + 2 + width, 10);
-      for (int x = 0; x < 100; ++x) {
+      for (int x = 0; x < 200; ++x) {
         const bool inside = x >= left + 3 && x <= left + 2 + width;
         ASSERT_EQ(g.getpixel(x, 10), inside ? 7 : 0) << x;
       }
@@ -133,6 +134,66 @@ TEST_F(Draw, BarWithEmptyFillPaintsColourZero) {
   EXPECT_EQ(g.getpixel(5, 5), 0);
   EXPECT_EQ(g.getpixel(9, 9), 0);
   EXPECT_EQ(g.getpixel(10, 10), 5);
+}
+
+// A bar remembers the rectangle it painted, so that a bar inside it in
+// the same colour stores nothing: every other way of drawing must make it
+// forget, or that second bar would leave the drawing on the screen.
+TEST_F(Draw, ABarInsideThePaintedOneRepaintsWhatWasDrawnSince) {
+  const std::uint8_t dots[10] = {0xFF, 0x81, 0xFF, 0x81, 0xFF, 0x81, 0xFF, 0x81, 0xFF, 0x81};
+  const std::pair<const char*, std::function<void(Graphics&)>> kDrawings[] = {
+      {"putpixel", [](Graphics& gr) { gr.putpixel(20, 20, 4); }},
+      {"putrow8", [](Graphics& gr) { gr.putrow8(16, 20, 0xA5, 4, 2); }},
+      {"putrow8 cut by the edge", [](Graphics& gr) { gr.putrow8(-4, 20, 0xFF, 4, 2); }},
+      {"putrows8", [&dots](Graphics& gr) { gr.putrows8(16, 16, dots, 10, 4, 2); }},
+      {"overrows8", [&dots](Graphics& gr) { gr.overrows8(16, 16, dots, 10, 4); }},
+      {"line", [](Graphics& gr) { gr.line(0, 0, 30, 25); }},
+      {"underline", [](Graphics& gr) { gr.line(10, 20, 17, 20); }},
+      {"rectangle", [](Graphics& gr) { gr.rectangle(5, 5, 25, 25); }},
+      {"floodfill", [](Graphics& gr) {
+         gr.setfillstyle(SOLID_FILL, 4);
+         gr.floodfill(20, 20, 15);
+         gr.setfillstyle(SOLID_FILL, 1);
+       }},
+      {"outtextxy", [](Graphics& gr) { gr.outtextxy(8, 16, "AB"); }},
+      {"outtext", [](Graphics& gr) {
+         gr.moveto(8, 16);
+         gr.outtext("AB");
+       }},
+      {"a bar of another colour",
+       [](Graphics& gr) {
+         gr.setfillstyle(SOLID_FILL, 4);
+         gr.bar(18, 18, 22, 22);
+         gr.setfillstyle(SOLID_FILL, 1);
+       }},
+      {"a write through the framebuffer",
+       [](Graphics& gr) { gr.framebuffer().pixels[Framebuffer::index(20, 20)] = 4; }},
+  };
+  for (const auto& [name, draw] : kDrawings) {
+    SCOPED_TRACE(name);
+    for (const bool smaller : {false, true}) {
+      g.initgraph(nullptr, nullptr, "");
+      g.setcolor(4);
+      g.setfillstyle(SOLID_FILL, 1);
+      g.bar(0, 0, 40, 40);
+      draw(g);
+      if (smaller) {
+        g.bar(5, 5, 30, 30);
+      } else {
+        g.bar(0, 0, 40, 40);
+      }
+      const int from = smaller ? 5 : 0, to = smaller ? 30 : 40;
+      for (int y = from; y <= to; ++y) {
+        for (int x = from; x <= to; ++x) ASSERT_EQ(g.getpixel(x, y), 1) << x << ", " << y;
+      }
+    }
+  }
+  // The screen the mode starts on is painted too: all colour 0.
+  g.initgraph(nullptr, nullptr, "");
+  g.putpixel(3, 3, 4);
+  g.setfillstyle(EMPTY_FILL, 0);
+  g.bar(0, 0, 10, 10);
+  EXPECT_EQ(g.getpixel(3, 3), 0);
 }
 
 TEST_F(Draw, RectangleDrawsTheFourEdgesInTheDrawingColour) {

@@ -276,5 +276,61 @@ TEST_F(RenderTest, UntouchedBankCodesDrawBlankOrFullBlock) {
   EXPECT_EQ(cell_rows(3, 2, kInk), all);
 }
 
+// The usual glyph, normal size in its own cell, has a path of its own.
+// Where a double size is asked for but not applied (column 40, rows 0 and
+// 1) the general path draws the same normal-size glyph: both must give the
+// same pixels and the same records of the cell, at the page's edges, in
+// inverse video, underlined, from a bank, in either phase of blinking.
+TEST(GlyphPaths, TheUsualGlyphDrawsAsTheGeneralPathDoes) {
+  struct Case {
+    const char* name;
+    int column, row, largeur, hauteur;
+  };
+  const Case kCases[] = {
+      {"last column, double width asked", 40, 5, 1, 0},
+      {"status row, double height asked", 1, 0, 0, 1},
+      {"row 1 at the last column, double size asked", 40, 1, 1, 1},
+      {"last row at the last column, double width asked", 40, 24, 1, 0},
+  };
+  for (const Case& c : kCases) {
+    for (int variant = 0; variant < 16; ++variant) {
+      const bool inverse = variant & 1, underlined = variant & 2, bank = variant & 4,
+                 hidden = variant & 8;
+      SCOPED_TRACE(std::string(c.name) + ", variant " + std::to_string(variant));
+      Fixture usual, general;
+      for (Fixture* f : {&usual, &general}) {
+        page::Page& p = f->page;
+        p.coulcar = kInk;
+        p.fondaffiche = kZone;
+        p.invers = inverse;
+        p.soulaffiche = underlined;
+        p.queljeu0 = bank;
+        p.clignote = 1;
+        f->renderer.set_blink_hidden(hidden);
+        f->matrice.store_drcs(1, 'R', kBankG0Pattern);
+        f->at(c.column, c.row);
+      }
+      general.page.largeur = static_cast<std::int8_t>(c.largeur);
+      general.page.hauteur = static_cast<std::int8_t>(c.hauteur);
+      usual.renderer.dessinecar('R');
+      general.renderer.dessinecar('R');
+      ASSERT_TRUE(usual.gfx.framebuffer() == general.gfx.framebuffer())
+          << "usual:\n" << usual.dump_cells(c.column - 1, c.row, 2, 1) << "general:\n"
+          << general.dump_cells(c.column - 1, c.row, 2, 1);
+      const int x = c.column, y = c.row;
+      const page::Page &a = usual.page, &b = general.page;
+      EXPECT_EQ(a.ecran.get(x, y), b.ecran.get(x, y));
+      EXPECT_EQ(a.fond.get(x, y), b.fond.get(x, y));
+      EXPECT_EQ(a.coul.get(x, y), b.coul.get(x, y));
+      EXPECT_EQ(a.modg.get(x, y), b.modg.get(x, y));
+      EXPECT_EQ(a.drcs.get(x, y), b.drcs.get(x, y));
+      EXPECT_EQ(a.soul.get(x, y), b.soul.get(x, y));
+      EXPECT_EQ(a.marks.get(x, y), b.marks.get(x, y));
+      EXPECT_EQ(a.acc, b.acc);
+      EXPECT_EQ(usual.gfx.getcolor(), general.gfx.getcolor());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarmel::render::testing

@@ -129,13 +129,11 @@ std::optional<fs::path> PictureWriter::followed(const fs::path& path) {
 
 bool PictureWriter::create(const std::string& path, const std::vector<std::uint8_t>& bytes,
                            std::string& error) {
-  if (unnamed_files_) {
-    switch (platform::write_new(path, bytes, error)) {
-      case platform::NewFile::made: return true;
-      case platform::NewFile::failed: error = "cannot write " + path + ": " + error; return false;
-      case platform::NewFile::taken: break;
-      case platform::NewFile::unsupported: unnamed_files_ = false; break;
-    }
+  switch (platform::write_new(path, bytes, new_files_, error)) {
+    case platform::NewFile::made: return true;
+    case platform::NewFile::failed: error = "cannot write " + path + ": " + error; return false;
+    case platform::NewFile::taken:
+    case platform::NewFile::unsupported: break;
   }
   return replace(path, path, bytes, error);
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_probe.h"
+
 namespace quarmel::exporter {
 
 // One worker's writer: it remembers the directory it made or found last,
@@ -48,7 +50,7 @@ class PictureWriter {
 
   std::string known_directory_;
   bool made_directory_ = false;  // `known_directory_` was made by this writer
-  bool unnamed_files_ = true;    // until the system turns them down once
+  platform::NewFileWays new_files_;  // what the system turned down so far
   unsigned run_;  // tells this writer's temporary files from any other's
   unsigned count_ = 0;
 };

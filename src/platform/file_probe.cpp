@@ -104,8 +104,9 @@ bool write_and_rename(const std::string& temporary, const std::string& target,
 }
 
 NewFile write_new(const std::string& target, const std::vector<std::uint8_t>& bytes,
-                  std::string& error) {
+                  NewFileWays& ways, std::string& error) {
 #ifdef O_TMPFILE
+  if (!ways.unnamed) return NewFile::unsupported;
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string(".")
                           : slash == 0               ? std::string("/")
@@ -113,7 +114,11 @@ NewFile write_new(const std::string& target, const std::vector<std::uint8_t>& by
   const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   // Whatever kept the file from being made here, the temporary name's way
   // meets it again and says why.
-  if (fd < 0) return NewFile::unsupported;
+  if (fd < 0) {
+    // Only a file system without such files turns them down for good.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) ways.unnamed = false;
+    return NewFile::unsupported;
+  }
   errno = 0;
   if (!write_all(fd, bytes)) {
     const int why = errno;
@@ -123,14 +128,27 @@ NewFile write_new(const std::string& target, const std::vector<std::uint8_t>& by
                          : std::string("write failed");
     return NewFile::failed;
   }
-  // The file is named through its descriptor's entry in /proc, which needs
-  // no privilege, unlike naming the descriptor itself.
-  char proc[32];
-  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, proc, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+  // The file is named by its descriptor where the system lets a program
+  // name its own unnamed files so, else through the descriptor's entry in
+  // /proc, which needs no privilege.
+  int named = -1;
+  if (ways.by_descriptor) {
+    named = ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
+    if (named != 0 && (errno == EPERM || errno == ENOENT || errno == EINVAL)) {
+      ways.by_descriptor = false;
+    }
+  }
+  if (named != 0 && !ways.by_descriptor) {
+    char proc[32];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    named = ::linkat(AT_FDCWD, proc, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  if (named != 0) {
     const int why = errno;
     ::close(fd);
-    return why == EEXIST ? NewFile::taken : NewFile::unsupported;
+    if (why == EEXIST) return NewFile::taken;
+    ways.unnamed = false;
+    return NewFile::unsupported;
   }
   if (::close(fd) != 0) {
     error = reason(errno);
@@ -140,6 +158,7 @@ NewFile write_new(const std::string& target, const std::vector<std::uint8_t>& by
   return NewFile::made;
 #else
   (void)target, (void)bytes, (void)error;
+  ways.unnamed = false;
   return NewFile::unsupported;
 #endif
 }

@@ -49,10 +49,15 @@ bool write_and_rename(const std::string& temporary, const std::string& target,
 // (a file system without unnamed files, no /proc) and `taken` when the
 // name came to be used meanwhile: nothing is made then, and the caller
 // goes through a temporary name instead. `failed`, with the reason, when
-// the bytes could not be written.
+// the bytes could not be written. `ways` remembers, from one file to the
+// next, which ways the system turned down, so that each is tried once.
 enum class NewFile { made, failed, taken, unsupported };
+struct NewFileWays {
+  bool unnamed = true;        // files with no name at all
+  bool by_descriptor = true;  // naming one by its descriptor alone
+};
 NewFile write_new(const std::string& target, const std::vector<std::uint8_t>& bytes,
-                  std::string& error);
+                  NewFileWays& ways, std::string& error);
 
 // Writes `bytes` into the existing non-regular file `path`: opened for
 // writing only, never created or truncated. An open or a write that a stop

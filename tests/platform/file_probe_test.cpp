@@ -109,38 +109,47 @@ TEST_F(FileProbeTest, AFailedRenameLeavesNothingBehind) {
 }
 
 TEST_F(FileProbeTest, WriteNewMakesAFileWholeOnlyWhereNothingIs) {
-  std::string error;
-  const std::vector<std::string> before = names();
-  const NewFile fresh = write_new(root + "/fresh.png", {'n', 'e', 'w'}, error);
-  if (fresh == NewFile::unsupported) GTEST_SKIP() << "no unnamed files on " << root;
-  ASSERT_EQ(fresh, NewFile::made) << error;
-  EXPECT_EQ(read("fresh.png"), "new");
-  std::vector<std::string> want = before;
-  want.insert(std::upper_bound(want.begin(), want.end(), "fresh.png"), "fresh.png");
-  EXPECT_EQ(names(), want) << "only the file itself is made";
-  // The same permissions as a file made through a temporary name.
-  bool taken = false;
-  ASSERT_TRUE(write_and_rename(root + "/.tmp", root + "/renamed.png", {'x'}, error, taken));
-  struct stat made{}, renamed{};
-  ASSERT_EQ(::stat((root + "/fresh.png").c_str(), &made), 0);
-  ASSERT_EQ(::stat((root + "/renamed.png").c_str(), &renamed), 0);
-  EXPECT_EQ(made.st_mode, renamed.st_mode);
+  // Named by its descriptor where the system allows it, and through /proc.
+  for (const bool by_descriptor : {true, false}) {
+    SCOPED_TRACE(by_descriptor ? "by its descriptor" : "through /proc");
+    NewFileWays ways;
+    ways.by_descriptor = by_descriptor;
+    std::string error;
+    const std::vector<std::string> before = names();
+    const NewFile fresh = write_new(root + "/fresh.png", {'n', 'e', 'w'}, ways, error);
+    if (fresh == NewFile::unsupported) GTEST_SKIP() << "no unnamed files on " << root;
+    ASSERT_EQ(fresh, NewFile::made) << error;
+    EXPECT_EQ(read("fresh.png"), "new");
+    std::vector<std::string> want = before;
+    want.insert(std::upper_bound(want.begin(), want.end(), "fresh.png"), "fresh.png");
+    EXPECT_EQ(names(), want) << "only the file itself is made";
+    // The same permissions as a file made through a temporary name.
+    bool taken = false;
+    ASSERT_TRUE(write_and_rename(root + "/.tmp", root + "/renamed.png", {'x'}, error, taken));
+    struct stat made{}, renamed{};
+    ASSERT_EQ(::stat((root + "/fresh.png").c_str(), &made), 0);
+    ASSERT_EQ(::stat((root + "/renamed.png").c_str(), &renamed), 0);
+    EXPECT_EQ(made.st_mode, renamed.st_mode);
 
-  // A name in use, whatever it holds, is left as it is: the caller goes
-  // the other way.
-  for (const char* name : {"old.png", "link.png", "dangling.png", "dir", "pipe"}) {
-    SCOPED_TRACE(name);
-    const std::vector<std::string> now = names();
-    EXPECT_EQ(write_new(root + "/" + name, {'x'}, error), NewFile::taken);
-    EXPECT_EQ(names(), now);
+    // A name in use, whatever it holds, is left as it is: the caller goes
+    // the other way.
+    for (const char* name : {"fresh.png", "old.png", "link.png", "dangling.png", "dir", "pipe"}) {
+      SCOPED_TRACE(name);
+      const std::vector<std::string> now = names();
+      EXPECT_EQ(write_new(root + "/" + name, {'x'}, ways, error), NewFile::taken);
+      EXPECT_EQ(names(), now);
+    }
+    EXPECT_EQ(read("fresh.png"), "new");
+    EXPECT_EQ(read("old.png"), "old picture");
+    EXPECT_EQ(read("real.png"), "real");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root + "/dangling.png")));
+    EXPECT_FALSE(fs::exists(root + "/nowhere.png"));
+    // No directory to make it in: nothing is made.
+    EXPECT_NE(write_new(root + "/no/x.png", {'x'}, ways, error), NewFile::made);
+    EXPECT_FALSE(fs::exists(root + "/no"));
+    fs::remove(root + "/fresh.png");
+    fs::remove(root + "/renamed.png");
   }
-  EXPECT_EQ(read("old.png"), "old picture");
-  EXPECT_EQ(read("real.png"), "real");
-  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(root + "/dangling.png")));
-  EXPECT_FALSE(fs::exists(root + "/nowhere.png"));
-  // No directory to make it in: nothing is made.
-  EXPECT_NE(write_new(root + "/no/x.png", {'x'}, error), NewFile::made);
-  EXPECT_FALSE(fs::exists(root + "/no"));
 }
 
 }  // namespace

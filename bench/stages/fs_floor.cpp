@@ -2,7 +2,7 @@
 // each written under a temporary name and renamed to its own, a hundred a
 // folder. Prints the seconds taken. With `unnamed`, each file is written
 // with no name and then linked to its own, as the exporter makes a new
-// picture where the system allows it.
+// picture where the system allows it (by its descriptor, or through /proc).
 //
 //     quarmel_fs_floor DIR COUNT SIZE [unnamed]
 
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
       char proc[32];
       std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
       if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-          ::linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0 ||
+          (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) != 0 &&
+           ::linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) ||
           ::close(fd) != 0) {
         return std::perror(name.c_str()), 1;
       }

@@ -329,18 +329,20 @@ void RowDeflater::deflate(const std::uint8_t* data, std::size_t size, const RowS
   // are all that is held, however large the picture: at most 15 bits a
   // literal, 48 a repeat of three bytes or more, and the codes' own lengths
   // (the 1 KB to spare also takes the writer's stores of eight bytes).
-  tokens_.resize(kBlockBytes);
-  bits_.resize(2 * kBlockBytes + 1024);
-  BitWriter bits(bits_.data());
+  if (!tokens_) {
+    tokens_.reset(new row_deflate::Token[kBlockBytes]);
+    bits_.reset(new std::uint8_t[2 * kBlockBytes + 1024]);
+  }
+  BitWriter bits(bits_.get());
   std::size_t begin = 0;
   do {
     const std::size_t end = std::min(size, begin + kBlockBytes);
-    write_block(data, begin, end, end == size, ds, recent, tokens_.data(), bits);
-    bits.drain(bits_.data(), out);
+    write_block(data, begin, end, end == size, ds, recent, tokens_.get(), bits);
+    bits.drain(bits_.get(), out);
     begin = end;
   } while (begin < size);
   bits.finish();
-  bits.drain(bits_.data(), out);
+  bits.drain(bits_.get(), out);
   const std::uint32_t adler = libdeflate_adler32(1, data, size);
   for (int shift = 24; shift >= 0; shift -= 8) {
     out.push_back(static_cast<std::uint8_t>(adler >> shift));

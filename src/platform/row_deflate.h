@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/row_deflate_symbols.h"
@@ -35,8 +36,11 @@ class RowDeflater {
   static constexpr std::size_t kRecentBits = 14;
 
  private:
-  std::vector<row_deflate::Token> tokens_;  // of one block
-  std::vector<std::uint8_t> bits_;          // one block's stream as it is written
+  // Both made at the first picture and left as they are, not cleared:
+  // each is written before it is read, and a page touches only the little
+  // of them its few thousand tokens need.
+  std::unique_ptr<row_deflate::Token[]> tokens_;  // of one block
+  std::unique_ptr<std::uint8_t[]> bits_;          // one block's stream as it is written
   // Places by hash, as `base_` + the position in the picture. `base_` moves
   // past every picture, so that what an earlier picture left is never
   // taken: the stream of a picture depends on that picture alone.

@@ -98,13 +98,6 @@ std::uint32_t hash4(const std::uint8_t* p) {
   return (v * 0x9E3779B1u) >> (32 - RowDeflater::kRecentBits);
 }
 
-// `yes` if `take`, otherwise `no`, by masks: a choice the compiler keeps
-// free of branches.
-inline std::size_t pick(bool take, std::size_t yes, std::size_t no) {
-  const std::size_t mask = std::size_t{0} - static_cast<std::size_t>(take);
-  return (yes & mask) | (no & ~mask);
-}
-
 // What a place's search found: the length (0: none) and the distance.
 struct Repeat {
   std::size_t length = 0, distance = 0;

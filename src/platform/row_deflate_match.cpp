@@ -153,15 +153,24 @@ Repeat longest_fixed_near_edges(const std::uint8_t* data, std::size_t pos, std::
   return best;
 }
 
+// How far back the four bytes at `pos` were seen last in this picture, or
+// 0 when not within the window; `recent` learns `pos`.
+[[gnu::always_inline]] inline std::size_t last_seen(const std::uint8_t* data, std::size_t pos,
+                                                    const Recent& recent) {
+  std::uint32_t& seen = recent.places[hash4(data + pos)];
+  const std::uint32_t was = seen;
+  seen = recent.base + static_cast<std::uint32_t>(pos);
+  if (was < recent.base || was - recent.base >= pos) return 0;
+  const std::size_t d = pos - (was - recent.base);
+  return d > kWindow ? 0 : d;
+}
+
 // A repeat at `pos` from where the same four bytes were seen last, if it is
 // longer than `best` and worth its distance; `recent` learns `pos`.
 Repeat recent_repeat(const std::uint8_t* data, std::size_t pos, std::size_t max,
                      const Recent& recent, Repeat best) {
-  std::uint32_t& seen = recent.places[hash4(data + pos)];
-  const std::uint32_t was = seen;
-  seen = recent.base + static_cast<std::uint32_t>(pos);
-  const std::size_t d = pos - (was - recent.base);
-  if (was < recent.base || was - recent.base >= pos || d > kWindow) return best;
+  const std::size_t d = last_seen(data, pos, recent);
+  if (d == 0) return best;
   const std::size_t len = match_length(data + pos, data + pos - d, max);
   return len > best.length && len >= kFarRepeat ? Repeat{len, d} : best;
 }
@@ -172,11 +181,8 @@ Repeat recent_repeat(const std::uint8_t* data, std::size_t pos, std::size_t max,
 [[gnu::always_inline]] inline Repeat recent_repeat_inside(const std::uint8_t* data,
                                                           std::size_t pos, std::size_t max,
                                                           const Recent& recent, Repeat best) {
-  std::uint32_t& seen = recent.places[hash4(data + pos)];
-  const std::uint32_t was = seen;
-  seen = recent.base + static_cast<std::uint32_t>(pos);
-  const std::size_t d = pos - (was - recent.base);
-  if (was < recent.base || was - recent.base >= pos || d > kWindow) return best;
+  const std::size_t d = last_seen(data, pos, recent);
+  if (d == 0) return best;
   std::size_t len = span_length(data + pos, d);
   if (len == kSpan) len = long_length(data, pos, d, max);
   return len > best.length && len >= kFarRepeat ? Repeat{len, d} : best;

@@ -59,26 +59,24 @@ std::string PictureWriter::temporary_beside(const std::string& path) {
 
 bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_t>& bytes,
                           bool make_parents, std::string& error) {
-  if (make_parents) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view parent(path.data(), slash == std::string::npos ? 0 : slash);
+  if (make_parents && !parent.empty() && parent != known_directory_) {
     // Pictures come in directory order: a directory is made or found once.
-    const std::size_t slash = path.rfind('/');
-    const std::string_view parent(path.data(), slash == std::string::npos ? 0 : slash);
-    if (!parent.empty() && parent != known_directory_) {
-      std::error_code ec;
-      const bool made = make_directories(fs::path(parent), ec);
-      if (ec) {
-        error = "cannot create " + std::string(parent) + ": " + ec.message();
-        return false;
-      }
-      known_directory_ = parent;
-      made_directory_ = made;
+    std::error_code ec;
+    const bool made = make_directories(fs::path(parent), ec);
+    if (ec) {
+      error = "cannot create " + std::string(parent) + ": " + ec.message();
+      return false;
     }
+    known_directory_ = parent;
+    made_directory_ = made;
   }
   // In a directory this writer made, a name holds nothing or a picture it
   // wrote itself: no look is needed before replacing it. Elsewhere one look
   // at the name answers the usual cases: nothing there yet, or a regular
   // file to replace. A directory is left to the rename, which fails.
-  if (made_directory_ && in_known_directory(path)) return create(path, bytes, error);
+  if (made_directory_ && parent == known_directory_) return create(path, bytes, error);
   const platform::NameKind kind = platform::name_kind(path);
   if (kind == platform::NameKind::missing) return create(path, bytes, error);
   if (kind != platform::NameKind::link && kind != platform::NameKind::other) {
@@ -101,11 +99,6 @@ bool PictureWriter::write(const std::string& path, const std::vector<std::uint8_
     return false;
   }
   return replace(file->string(), path, bytes, error);
-}
-
-bool PictureWriter::in_known_directory(const std::string& path) const {
-  const std::size_t slash = path.rfind('/');
-  return slash != std::string::npos && std::string_view(path.data(), slash) == known_directory_;
 }
 
 std::optional<fs::path> PictureWriter::followed(const fs::path& path) {

@@ -45,9 +45,6 @@ class PictureWriter {
   // A name of this writer's own in the directory of `path`, hidden.
   std::string temporary_beside(const std::string& path);
 
-  // Whether `path` is a name right in `known_directory_`.
-  bool in_known_directory(const std::string& path) const;
-
   std::string known_directory_;
   bool made_directory_ = false;  // `known_directory_` was made by this writer
   platform::NewFileWays new_files_;  // what the system turned down so far

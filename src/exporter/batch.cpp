@@ -181,7 +181,7 @@ std::string format_seconds(double s) {
 Outcome export_one(PageExporter& exporter, PictureWriter& writer, const Job& job,
                    bool make_parents) {
   Outcome outcome;
-  if (!exporter.play_file(job.input, outcome.error)) return outcome;
+  if (!exporter.play_file(job.input, outcome.error, job.listed_regular)) return outcome;
   std::vector<std::uint8_t>& bytes = exporter.buffer();
   if (!exporter.encode(bytes, outcome.error)) return outcome;
   outcome.ok = writer.write(job.output, bytes, make_parents, outcome.error);

@@ -129,7 +129,7 @@ bool PageExporter::too_big(const platform::Stream& stream, std::string& error) c
   return true;
 }
 
-bool PageExporter::play_file(const std::string& path, std::string& error) {
+bool PageExporter::play_file(const std::string& path, std::string& error, bool listed_regular) {
   const std::string absolute = absolute_path(path, working_dir_);
   if (absolute.find('\\') != std::string::npos) {
     error = "a name with a backslash cannot be opened: the runtime takes it for a separator";
@@ -138,7 +138,8 @@ bool PageExporter::play_file(const std::string& path, std::string& error) {
   // The name the viewer's chooser gives a file of that directory; the
   // runtime opens it only if it is a regular file, without blocking.
   const std::string nom = "C:" + absolute;
-  const std::unique_ptr<platform::Stream> stream = runtime_.fopen(nom, "rb");
+  const std::unique_ptr<platform::Stream> stream =
+      listed_regular ? runtime_.fopen_listed(nom) : runtime_.fopen(nom, "rb");
   if (!stream) {
     error = open_failure(path);
     return false;

@@ -31,8 +31,9 @@ class PageExporter {
 
   // Plays the page file `path`. False, with the reason, when it cannot be
   // opened as a regular file (the system is then as it was), or when a
-  // read fails before its end.
-  bool play_file(const std::string& path, std::string& error);
+  // read fails before its end. `listed_regular`: a directory's listing
+  // just showed it as a regular file of its own, so it needs no look first.
+  bool play_file(const std::string& path, std::string& error, bool listed_regular = false);
   // Plays a page held in memory, as if read from a file (benchmarks, tests).
   void play_bytes(const std::string& bytes);
 

@@ -33,6 +33,7 @@ struct Level {
   struct Entry {
     std::string name;
     bool directory;
+    bool link = false;
   };
   std::vector<Entry> entries;
   std::size_t next = 0;
@@ -55,7 +56,7 @@ Level read_level(const fs::path& dir, std::vector<InputError>& errors) {
     if (it->is_symlink(kind_ec)) {
       // A link to a file counts as that file; a link to a directory is not
       // followed, so that no link can lead the walk round in a loop.
-      if (it->is_regular_file(kind_ec)) level.entries.push_back({std::move(name), false});
+      if (it->is_regular_file(kind_ec)) level.entries.push_back({std::move(name), false, true});
     } else if (it->is_directory(kind_ec)) {
       level.entries.push_back({std::move(name), true});
     } else if (it->is_regular_file(kind_ec)) {
@@ -71,7 +72,7 @@ Level read_level(const fs::path& dir, std::vector<InputError>& errors) {
 // Depth first, in name order, without recursion: what is held is one list
 // of names per level and the one relative path, so that a tree thousands
 // of levels deep costs memory for its names only.
-void walk_tree(const fs::path& root, std::vector<std::string>& found,
+void walk_tree(const fs::path& root, std::vector<WalkedFile>& found,
                std::vector<InputError>& errors) {
   std::vector<Level> levels;
   levels.push_back(read_level(root, errors));
@@ -85,7 +86,7 @@ void walk_tree(const fs::path& root, std::vector<std::string>& found,
     }
     const Level::Entry& entry = level.entries[level.next++];
     if (!entry.directory) {
-      found.push_back((relative / entry.name).string());
+      found.push_back({(relative / entry.name).string(), entry.link});
       continue;
     }
     relative /= entry.name;
@@ -160,8 +161,8 @@ std::string picture_name(const std::string& name, const std::string& extension) 
   return name + extension;
 }
 
-std::vector<std::string> walk_directory(const std::string& dir, std::vector<InputError>& errors) {
-  std::vector<std::string> found;
+std::vector<WalkedFile> walk_directory(const std::string& dir, std::vector<InputError>& errors) {
+  std::vector<WalkedFile> found;
   walk_tree(fs::path(dir), found, errors);
   return found;
 }
@@ -184,7 +185,7 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
                   const std::string& extension) {
   JobList list;
   // Where a picture goes inside the -o directory, or next to the page.
-  std::vector<std::pair<std::string, std::string>> wanted;  // input, output
+  std::vector<Job> wanted;
   // -o names the picture of the one page given, unless it is a directory
   // or ends with a separator, which says it is one.
   const bool single_file = inputs.size() == 1 && !is_directory(inputs[0]) && output &&
@@ -204,13 +205,13 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
         out = (fs::path(*output) / picture_name(fs::path(input).filename().string(), extension))
                   .string();
       }
-      wanted.emplace_back(input, out);
+      wanted.push_back({input, std::move(out)});
       continue;
     }
-    for (const auto& rel : walk_directory(input, list.errors)) {
-      std::string page = joined(input, rel);
-      std::string picture = picture_name(output ? joined(*output, rel) : page, extension);
-      wanted.emplace_back(std::move(page), std::move(picture));
+    for (const auto& file : walk_directory(input, list.errors)) {
+      std::string page = joined(input, file.path);
+      std::string picture = picture_name(output ? joined(*output, file.path) : page, extension);
+      wanted.push_back({std::move(page), std::move(picture), !file.link});
     }
   }
   // An input is never written, whatever name leads to it: every picture
@@ -223,7 +224,7 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
   bool parent_is_there = true;
   bool any_there = false;
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    const std::string& out = wanted[i].second;
+    const std::string& out = wanted[i].output;
     const std::size_t slash = out.rfind('/');
     std::string dir = slash == std::string::npos ? std::string() : out.substr(0, slash);
     if (dir != parent) {
@@ -235,15 +236,17 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
   }
   std::set<platform::FileIdentity> input_files;
   if (any_there) {
-    for (const auto& [in, out] : wanted) {
-      if (const auto id = platform::file_identity(in)) input_files.insert(*id);
+    for (const Job& job : wanted) {
+      if (const auto id = platform::file_identity(job.input)) input_files.insert(*id);
     }
   }
   std::map<std::string, std::string> taken;  // picture -> its page
   std::error_code cwd_ec;
   const fs::path cwd = fs::current_path(cwd_ec);
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    auto& [in, out] = wanted[i];
+    Job& job = wanted[i];
+    const std::string& in = job.input;
+    const std::string& out = job.output;
     const std::optional<platform::FileIdentity>& out_file = out_files[i];
     if (out_file && input_files.count(*out_file) != 0) {
       list.errors.push_back({in, "its picture " + out + " would overwrite an input"});
@@ -255,7 +258,7 @@ JobList make_jobs(const std::vector<std::string>& inputs, const std::optional<st
     if (auto [it, fresh] = taken.emplace(key, in); !fresh) {
       list.errors.push_back({in, "its picture " + out + " is already that of " + it->second});
     } else {
-      list.jobs.push_back({std::move(in), std::move(out)});
+      list.jobs.push_back(std::move(job));
     }
   }
   return list;

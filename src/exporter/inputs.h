@@ -11,6 +11,9 @@ namespace quarmel::exporter {
 struct Job {
   std::string input;   // the page file, as it is to be opened
   std::string output;  // where its picture goes
+  // The walk of a directory listed it as a regular file of its own, not a
+  // link: it needs no look before it is opened.
+  bool listed_regular = false;
 };
 
 // Something that stopped one name from becoming a job: named on standard
@@ -41,10 +44,18 @@ bool is_own_output(const std::string& path);
 // (".png", ".json", ".txt" or ".ans") appended, so that no two pages share a picture.
 std::string picture_name(const std::string& name, const std::string& extension);
 
-// Every regular file below `dir` that is neither hidden nor a picture, as
-// paths relative to `dir`, sorted, directories walked in name order.
-// Symbolic links to directories are not followed.
-std::vector<std::string> walk_directory(const std::string& dir, std::vector<InputError>& errors);
+// A file the walk of a directory found: its path relative to the directory,
+// and whether it was listed as a link to a regular file.
+struct WalkedFile {
+  std::string path;
+  bool link = false;
+  bool operator==(const WalkedFile&) const = default;
+};
+
+// Every regular file below `dir` that is neither hidden nor a picture,
+// sorted, directories walked in name order. Symbolic links to directories
+// are not followed.
+std::vector<WalkedFile> walk_directory(const std::string& dir, std::vector<InputError>& errors);
 
 // Turns the inputs into jobs: a directory gives its pages, anything else is
 // taken as a page file (it fails when it is read if it is none), unless it

@@ -237,8 +237,24 @@ std::unique_ptr<Stream> HostRuntime::fopen(const std::string& name, const char* 
   // always), so it stays set.
   struct stat st;
   if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  return stream_of(::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
+std::unique_ptr<Stream> HostRuntime::fopen_listed(const std::string& name) {
+  std::optional<std::string> path = host_path(name);
+  if (!path || path->empty()) return nullptr;
+  // The listing already said what the name is, so the look before the open
+  // is left out. What can have changed since: the file replaced by another
+  // kind, which the descriptor's look refuses, or by a link, which is not
+  // followed here (it could lead to a device) but taken the careful way.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) return fopen(name, "rb");
+  return stream_of(fd);
+}
+
+std::unique_ptr<Stream> HostRuntime::stream_of(int fd) const {
   if (fd < 0) return nullptr;
+  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return nullptr;

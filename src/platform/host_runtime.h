@@ -3,8 +3,8 @@
 // for the host's root directory; paths take `\` or `/`; names are kept
 // whole, long and in their own case; wildcards match as DOS matches them,
 // ignoring case; only regular files open (a name is looked at before it is
-// opened, so that no device is ever opened), and nothing ever blocks on a
-// FIFO or a device.
+// opened, or was just listed as a regular file, so that no device is ever
+// opened), and nothing ever blocks on a FIFO or a device.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +32,9 @@ class HostRuntime : public Runtime {
   explicit HostRuntime(Keyboard& keyboard, HostOptions options = {});
 
   std::unique_ptr<Stream> fopen(const std::string& name, const char* mode) override;
+  // The same for reading a file that a directory listing showed as a
+  // regular file of its own (not a link): opened without a look first.
+  std::unique_ptr<Stream> fopen_listed(const std::string& name);
   int findfirst(const std::string& pattern, ffblk* blk, int attrib) override;
   int getdisk() override { return 2; }  // C:
   int getcurdir(int drive, std::string& dir) override;
@@ -50,6 +53,9 @@ class HostRuntime : public Runtime {
 
  private:
   std::string working_dir() const;
+  // The stream of an opened file `fd` if it is a regular file; otherwise
+  // nothing, `fd` closed. -1 gives nothing.
+  std::unique_ptr<Stream> stream_of(int fd) const;
 
   HostOptions options_;
   bool console_utf8_;

@@ -35,8 +35,12 @@ TEST(RenderInputs, WalkTakesVisiblePagesBelowAndLeavesOutPicturesAndHiddenOnes) 
   std::vector<InputError> errors;
   const auto found = walk_directory(t.path().string(), errors);
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(found, (std::vector<std::string>{"E.PLAGE", "link.vdt", "page.vdt", "sub/deeper/x",
-                                             "sub/y.VTX"}));
+  // Only the link is marked as one: the others are opened without a look.
+  EXPECT_EQ(found, (std::vector<WalkedFile>{{"E.PLAGE"},
+                                            {"link.vdt", true},
+                                            {"page.vdt"},
+                                            {"sub/deeper/x"},
+                                            {"sub/y.VTX"}}));
 }
 
 TEST(RenderInputs, WithoutOutputEachPictureGoesNextToItsPage) {

@@ -154,28 +154,41 @@ TEST_F(HostRuntimeTest, RootHasNoDotEntries) {
   EXPECT_EQ(std::count(found.begin(), found.end(), "tmp"), 1);
 }
 
+// Both ways of opening for reading: the careful one, and the one for a
+// name a listing has just shown as a regular file, which must come to the
+// same for every kind of name (a link, a FIFO, a directory...) all the same.
+using Opener = std::unique_ptr<Stream> (*)(HostRuntime&, const std::string&);
+const std::pair<const char*, Opener> kOpeners[] = {
+    {"fopen", [](HostRuntime& rt, const std::string& name) { return rt.fopen(name, "rb"); }},
+    {"fopen_listed", [](HostRuntime& rt, const std::string& name) { return rt.fopen_listed(name); }},
+};
+
 TEST_F(HostRuntimeTest, OpensRegularFilesAndLinksToThem) {
-  for (const std::string& path : {dos_form(root) + "\\PAGE.VDT", std::string("PAGE.VDT"),
-                                  std::string("c:PAGE.VDT"), root + "/link.vdt",
-                                  std::string("sub/../PAGE.VDT")}) {
-    auto s = rt.fopen(path, "rb");
-    ASSERT_TRUE(s) << path;
-    EXPECT_EQ(read_all(*s), "\x0c" "PAGE");
-    EXPECT_TRUE(s->eof());
-    EXPECT_FALSE(s->error());
+  for (const auto& [how, open] : kOpeners) {
+    for (const std::string& path : {dos_form(root) + "\\PAGE.VDT", std::string("PAGE.VDT"),
+                                    std::string("c:PAGE.VDT"), root + "/link.vdt",
+                                    std::string("sub/../PAGE.VDT")}) {
+      auto s = open(rt, path);
+      ASSERT_TRUE(s) << how << " " << path;
+      EXPECT_EQ(read_all(*s), "\x0c" "PAGE");
+      EXPECT_TRUE(s->eof());
+      EXPECT_FALSE(s->error());
+    }
   }
   EXPECT_FALSE(rt.fopen("PAGE.VDT", "wb"));
 }
 
 TEST_F(HostRuntimeTest, OpensNothingButRegularFiles) {
-  auto start = std::chrono::steady_clock::now();
-  for (const std::string& name :
-       {std::string("pipe.vdt"), std::string("sub"), std::string("dangling.vdt"),
-        std::string("missing.vdt"), std::string("loopy"), std::string("C:\\dev\\null"),
-        "D:" + root + "\\PAGE.VDT", std::string("")})
-    EXPECT_FALSE(rt.fopen(name, "rb")) << name;
-  // The FIFO has no writer: the open must not wait for one.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  for (const auto& [how, open] : kOpeners) {
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& name :
+         {std::string("pipe.vdt"), std::string("sub"), std::string("dangling.vdt"),
+          std::string("missing.vdt"), std::string("loopy"), std::string("linkdir"),
+          std::string("C:\\dev\\null"), "D:" + root + "\\PAGE.VDT", std::string("")})
+      EXPECT_FALSE(open(rt, name)) << how << " " << name;
+    // The FIFO has no writer: the open must not wait for one.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << how;
+  }
 }
 
 TEST_F(HostRuntimeTest, UnreadableFileIsListedButNotOpened) {

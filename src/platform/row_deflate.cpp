@@ -25,7 +25,6 @@ using row_deflate::kDistanceCodes;
 using row_deflate::kDistanceSymbols;
 using row_deflate::kEndOfBlock;
 using row_deflate::kLengthCodes;
-using row_deflate::kLengthSlot;
 using row_deflate::kLengthSymbols;
 using row_deflate::kLiteralSymbols;
 using row_deflate::Token;
@@ -264,33 +263,49 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
   }
 }
 
-// The tokens in the block's codes: a literal's code, or a repeat's length
-// code and extra bits and its distance code and extra bits, at most 48
-// bits, in one write.
+// A symbol's code as the token writer takes it: its bits, their count, and
+// that count with the extra bits that follow the symbol.
+struct SentCode {
+  std::uint16_t bits;
+  std::uint8_t length, total;
+};
+
+// The extra bits that follow each symbol of the literal and length alphabet.
+constexpr std::array<std::uint8_t, kLiteralSymbols> kLiteralExtra = [] {
+  std::array<std::uint8_t, kLiteralSymbols> extra{};
+  for (std::size_t s = 257; s < kLiteralSymbols; ++s) extra[s] = kLengthCodes[s - 257].extra;
+  return extra;
+}();
+
+// The tokens in the block's codes: each one's literal or length code and
+// extra bits, then its distance code and extra bits (nothing for a
+// literal), at most 48 bits, in one write with no test of the token's kind:
+// literals and repeats follow each other in no order a branch could learn.
 void write_tokens(const Token* tokens, std::size_t count,
                   const HuffmanCode<kLiteralSymbols>& literals,
                   const HuffmanCode<kDistanceSymbols>& distances, BitWriter& out) {
+  std::array<SentCode, kLiteralSymbols> lit;
+  for (std::size_t s = 0; s < kLiteralSymbols; ++s) {
+    lit[s] = {literals.bits[s], literals.length[s],
+              static_cast<std::uint8_t>(literals.length[s] + kLiteralExtra[s])};
+  }
+  std::array<SentCode, kDistanceSymbols + 1> dist;
+  for (std::size_t s = 0; s < kDistanceSymbols; ++s) {
+    dist[s] = {distances.bits[s], distances.length[s],
+               static_cast<std::uint8_t>(distances.length[s] + kDistanceCodes[s].extra)};
+  }
+  dist[row_deflate::kNoDistance] = {0, 0, 0};
   // A copy of the writer, whose state the compiler can then keep in
   // registers: the bytes it stores could otherwise be any object's, and
   // every write would read it back from memory.
   BitWriter bits = out;
   for (const Token* t = tokens; t != tokens + count; ++t) {
-    if (t->length == 0) {
-      literals.put(bits, t->value);
-      continue;
-    }
-    const std::size_t ls = kLengthSlot[t->length];
-    const row_deflate::Code& lc = kLengthCodes[ls];
-    const int lbits = literals.length[257 + ls];
-    std::uint64_t word = literals.bits[257 + ls] |
-                         static_cast<std::uint64_t>(t->length - lc.base) << lbits;
-    int n = lbits + lc.extra;
-    const auto slot = static_cast<std::size_t>(row_deflate::distance_slot(t->value));
-    const row_deflate::Code& dc = kDistanceCodes[slot];
-    word |= static_cast<std::uint64_t>(distances.bits[slot]) << n;
-    n += distances.length[slot];
-    word |= static_cast<std::uint64_t>(t->value - dc.base) << n;
-    bits.put(word, n + dc.extra);
+    const SentCode& l = lit[t->symbol()];
+    const SentCode& d = dist[t->distance_symbol()];
+    const std::uint64_t first = l.bits | static_cast<std::uint64_t>(t->length_extra()) << l.length;
+    const std::uint64_t second =
+        d.bits | static_cast<std::uint64_t>(t->distance_extra()) << d.length;
+    bits.put(first | second << l.total, l.total + d.total);
   }
   out = bits;
 }

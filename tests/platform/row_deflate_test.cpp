@@ -100,6 +100,12 @@ std::vector<Case> cases() {
   }
   words.insert(words.end(), glyph.begin(), glyph.end());
   all.push_back({"repeats from the place seen last", words, {161, 4, 1610}});
+  // Codes of one symbol: every repeat at distance 1, whose code is the
+  // first of the alphabet, or at distance 4, another one.
+  all.push_back({"one distance, the first", std::vector<std::uint8_t>(3000, 0x42), {0, 0, 0}});
+  std::vector<std::uint8_t> period4;
+  for (std::size_t i = 0; i < 3000; ++i) period4.push_back(static_cast<std::uint8_t>(1 + i % 4));
+  all.push_back({"one distance, not the first", period4, {0, 4, 0}});
   return all;
 }
 
@@ -127,6 +133,40 @@ TEST(RowDeflate, APictureGivesTheSameStreamWhateverCameBefore) {
     RowDeflater().deflate(c.bytes.data(), c.bytes.size(), c.shape, fresh);
     kept.deflate(c.bytes.data(), c.bytes.size(), c.shape, again);
     EXPECT_EQ(again, fresh);
+  }
+}
+
+// A repeat at each distance at the edges of a distance code, and of
+// lengths at the edges of the length codes: noise, then a copy of its
+// start from `distance` back (the distance searched as the row above).
+TEST(RowDeflate, RepeatsAtTheEdgesOfEveryCodeComeBack) {
+  std::mt19937 rng(5);
+  std::vector<std::size_t> distances;
+  for (const row_deflate::Code& c : row_deflate::kDistanceCodes) {
+    distances.push_back(c.base);
+    distances.push_back(c.base + (std::size_t{1} << c.extra) - 1);
+  }
+  const std::size_t lengths[] = {3, 4, 10, 11, 12, 18, 19, 34, 35, 130, 131, 257, 258, 259, 600};
+  RowDeflater deflater;
+  for (const std::size_t distance : distances) {
+    for (const std::size_t length : lengths) {
+      if (length > distance && distance < 8) continue;  // noise that short repeats itself
+      SCOPED_TRACE(testing::Message() << "distance " << distance << " length " << length);
+      std::vector<std::uint8_t> bytes(distance + length + 20);
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+      const std::vector<std::uint8_t> noise = bytes;
+      for (std::size_t i = 0; i < length; ++i) bytes[distance + i] = bytes[i];
+      std::vector<std::uint8_t> stream, noise_stream;
+      deflater.deflate(bytes.data(), bytes.size(), {distance, 0, 0}, stream);
+      int rc = 0;
+      ASSERT_EQ(inflated(stream, bytes.size(), rc), bytes);
+      ASSERT_EQ(rc, Z_OK);
+      // The copy went out as repeats, not as its bytes.
+      deflater.deflate(noise.data(), noise.size(), {distance, 0, 0}, noise_stream);
+      if (length >= 100) {
+        EXPECT_LT(stream.size() + length / 2, noise_stream.size());
+      }
+    }
   }
 }
 

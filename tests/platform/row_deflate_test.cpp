@@ -170,6 +170,47 @@ TEST(RowDeflate, RepeatsAtTheEdgesOfEveryCodeComeBack) {
   }
 }
 
+// The bits of a stream from bit `at` on, first bit lowest.
+unsigned bits_at(const std::vector<std::uint8_t>& s, std::size_t at, int n) {
+  unsigned v = 0;
+  for (int i = 0; i < n; ++i, ++at) v |= ((s[at / 8] >> (at % 8)) & 1u) << i;
+  return v;
+}
+
+// A block whose code lengths take every kind of run and most lengths:
+// lengths 1 to 13 from counts in the Fibonacci series and one byte's code
+// of one bit, runs of one length (16) from bytes of equal counts, short
+// gaps (0), gaps of 3 to 10 (17) and of 11 or more (18) between the bytes
+// used. Its head then sends at least 18 lengths of the code-length code,
+// the first four (16, 17, 18 and 0) in use.
+TEST(RowDeflate, ABlockUsingEveryRunOfCodeLengthsComesBack) {
+  std::mt19937 rng(9);
+  std::vector<std::uint8_t> bytes;
+  for (std::uint64_t k = 0, a = 1, b = 1; k < 24; ++k, b = a + b, a = b - a) {
+    bytes.insert(bytes.end(), a, static_cast<std::uint8_t>(k * 7));
+  }
+  for (int v = 200; v < 230; ++v) bytes.insert(bytes.end(), 40, static_cast<std::uint8_t>(v));
+  for (int v = 240; v < 250; v += 2) bytes.insert(bytes.end(), 3, static_cast<std::uint8_t>(v));
+  std::shuffle(bytes.begin(), bytes.end(), rng);
+  // Two of one byte before each of the others, never three in a row: that
+  // byte's code is of one bit.
+  std::vector<std::uint8_t> mixed;
+  for (const std::uint8_t b : bytes) mixed.insert(mixed.end(), {255, 255, b});
+  bytes = mixed;
+  std::vector<std::uint8_t> stream;
+  RowDeflater().deflate(bytes.data(), bytes.size(), {0, 0, 0}, stream);
+  int rc = 0;
+  ASSERT_EQ(inflated(stream, bytes.size(), rc), bytes);
+  ASSERT_EQ(rc, Z_OK);
+  // After the zlib header: last, kind, HLIT, HDIST, HCLEN, then 3 bits a length.
+  const std::size_t head = 16 + 1 + 2 + 5 + 5;
+  EXPECT_GE(bits_at(stream, head, 4) + 4, 18u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NE(bits_at(stream, head + 4 + 3 * i, 3), 0u) << "code-length symbol at place " << i;
+  }
+  EXPECT_NE(bits_at(stream, head + 4 + 3 * 17, 3), 0u) << "no code of one bit";
+}
+
 // The 16 bytes compared at once, by vector instructions or by plain words:
 // bit i tells whether byte i equals the one `distance` before it.
 TEST(RowDeflate, BothSpanComparesFindEveryEqualByte) {

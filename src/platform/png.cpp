@@ -11,17 +11,13 @@
 #include <png.h>
 #include <zlib.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <cerrno>
-#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/png_io.h"
+#include "platform/png_pack.h"
 
 namespace quarmel::platform {
 
@@ -51,72 +47,6 @@ bool check(PngRect rect, const PngOptions& o, std::string& error) {
     return false;
   }
   return true;
-}
-
-template <int kBytes>
-void pack_whole_bytes(const std::uint8_t* src, int width, std::uint8_t* row) {
-  for (int x = 0; x < width; ++x) {
-    const auto both = static_cast<std::uint8_t>((src[x] & 15) * 0x11);
-    for (int k = 0; k < kBytes; ++k) *row++ = both;
-  }
-}
-
-// Two pixels a byte, the left one in the high half, each pixel repeated
-// `scale` times.
-void pack_row(const std::uint8_t* src, int width, int scale, std::uint8_t* row) {
-  const auto pairs = static_cast<std::size_t>(width / 2);
-  if (scale == 1) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // 32 pixels at a time: each 16-bit lane holds a pair (the left pixel in
-    // its low byte), made into (left << 4 | right) and packed to bytes.
-    const __m128i nibble = _mm_set1_epi16(0x000F);
-    const auto pairs_of = [&](const std::uint8_t* p) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, nibble), 4),
-                          _mm_and_si128(_mm_srli_epi16(v, 8), nibble));
-    };
-    for (; i + 16 <= pairs; i += 16) {
-      const __m128i packed = _mm_packus_epi16(pairs_of(src + 2 * i), pairs_of(src + 2 * i + 16));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), packed);
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-      // Eight pixels at a time: pixel pairs into 16-bit lanes, then the four
-      // lanes' low bytes side by side.
-      constexpr std::uint64_t kNibbles = 0x000F000F000F000Full;
-      for (; i + 4 <= pairs; i += 4) {
-        std::uint64_t v;
-        std::memcpy(&v, src + 2 * i, 8);
-        std::uint64_t w = (v & kNibbles) << 4 | ((v >> 8) & kNibbles);
-        w = (w | (w >> 8)) & 0x0000FFFF0000FFFFull;
-        w = (w | (w >> 16)) & 0xFFFFFFFFull;
-        const auto packed = static_cast<std::uint32_t>(w);
-        std::memcpy(row + i, &packed, 4);
-      }
-    }
-    for (; i < pairs; ++i) {
-      row[i] = static_cast<std::uint8_t>((src[2 * i] & 15) << 4 | (src[2 * i + 1] & 15));
-    }
-    if (width % 2 != 0) row[pairs] = static_cast<std::uint8_t>((src[width - 1] & 15) << 4);
-    return;
-  }
-  if (scale % 2 == 0) {  // whole bytes of one colour, scale / 2 a pixel
-    switch (scale) {
-      case 2: return pack_whole_bytes<1>(src, width, row);
-      case 4: return pack_whole_bytes<2>(src, width, row);
-      case 6: return pack_whole_bytes<3>(src, width, row);
-      default: return pack_whole_bytes<4>(src, width, row);
-    }
-  }
-  std::size_t n = 0;
-  for (int x = 0; x < width; ++x) {
-    const std::uint8_t c = src[x] & 15;
-    for (int k = 0; k < scale; ++k, ++n) {
-      if ((n & 1) == 0) row[n / 2] = static_cast<std::uint8_t>(c << 4);
-      else row[n / 2] = static_cast<std::uint8_t>(row[n / 2] | c);
-    }
-  }
 }
 
 bool encode_rows(png_structp png, png_infop info, const Framebuffer& fb, const png_color* colours,

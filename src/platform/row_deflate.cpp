@@ -25,7 +25,6 @@ using row_deflate::kDistanceCodes;
 using row_deflate::kDistanceSymbols;
 using row_deflate::kEndOfBlock;
 using row_deflate::kLengthCodes;
-using row_deflate::kLengthSlot;
 using row_deflate::kLengthSymbols;
 using row_deflate::kLiteralSymbols;
 using row_deflate::Token;
@@ -36,27 +35,34 @@ constexpr std::size_t kBlockBytes = 1 << 16;  // of the picture, in one block
 constexpr std::array<std::uint8_t, kLengthSymbols> kLengthOrder{
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// Code lengths of a Huffman code for the counts `freq` of `n` symbols, none
-// longer than `limit`: built the usual way from the two rarest nodes up;
-// while a code comes out too long, the counts are halved (none to zero)
-// and it is built again. With fewer than two symbols in use, two get codes
-// of one bit, so that the code is complete.
-void huffman_lengths(const std::uint32_t* freq, std::size_t n, int limit, std::uint8_t* lengths) {
-  std::fill(lengths, lengths + n, std::uint8_t{0});
-  std::array<std::size_t, kLiteralSymbols> symbol;
-  // The symbols in use, gathered without a branch: most of the alphabet is
-  // unused, in no order a branch could learn.
+// The symbols of the counts `freq` of `n` symbols that are in use, in
+// order, into `symbol`; with fewer than two in use, the first two symbols
+// the code can have, so that it is complete. Returns how many.
+std::size_t used_symbols(const std::uint32_t* freq, std::size_t n, std::uint16_t* symbol) {
+  // Gathered without a branch: most of the alphabet is unused, in no order
+  // a branch could learn.
   std::size_t used = 0;
   for (std::size_t s = 0; s < n; ++s) {
-    symbol[used] = s;
+    symbol[used] = static_cast<std::uint16_t>(s);
     used += freq[s] != 0;
   }
   if (used < 2) {
-    const std::size_t first = used == 1 ? symbol[0] : 0;
-    lengths[first] = 1;
-    lengths[first == 0 ? 1 : 0] = 1;
-    return;
+    const std::uint16_t other = used == 1 && symbol[0] == 0 ? 1 : 0;
+    if (used == 0) symbol[0] = 1;
+    symbol[1] = std::max(symbol[0], other);
+    symbol[0] = std::min(symbol[0], other);
+    used = 2;
   }
+  return used;
+}
+
+// Code lengths of a Huffman code for the counts `freq` of the `used`
+// symbols `symbol` (at least two), none longer than `limit`, into
+// `lengths`: built the usual way from the two rarest nodes up; while a code
+// comes out too long, the counts are halved (none to zero) and it is built
+// again.
+void huffman_lengths(const std::uint32_t* freq, const std::uint16_t* symbol, std::size_t used,
+                     int limit, std::uint8_t* lengths) {
   // Each used symbol's count, and its place among the used ones in the low
   // bits, so that one sort of plain numbers orders them by count (a block's
   // counts are far below 2^23).
@@ -120,24 +126,23 @@ constexpr std::array<std::uint8_t, 256> kReversedByte = [] {
   return table;
 }();
 
-// The canonical codes of `lengths`, bit-reversed, as deflate sends them
-// (first bit lowest).
-void canonical_codes(const std::uint8_t* lengths, int n, std::uint16_t* codes) {
+// The canonical codes of the `used` symbols `symbol` (in order) of
+// `lengths`, bit-reversed, as deflate sends them (first bit lowest); the
+// codes of the others are left as they are.
+void canonical_codes(const std::uint8_t* lengths, const std::uint16_t* symbol, std::size_t used,
+                     std::uint16_t* codes) {
   std::array<int, 16> count{}, next{};
-  for (int s = 0; s < n; ++s) ++count[lengths[s]];
-  count[0] = 0;
+  for (std::size_t u = 0; u < used; ++u) ++count[lengths[symbol[u]]];
   int code = 0;
   for (int bits = 1; bits < 16; ++bits) {
     code = (code + count[static_cast<std::size_t>(bits) - 1]) << 1;
     next[static_cast<std::size_t>(bits)] = code;
   }
-  // Every symbol is given a code, an unused one (length 0) a meaningless
-  // one that is never sent: no branch on which are used.
-  for (int s = 0; s < n; ++s) {
-    const int len = lengths[s];
+  for (std::size_t u = 0; u < used; ++u) {
+    const int len = lengths[symbol[u]];
     const auto c = static_cast<unsigned>(next[static_cast<std::size_t>(len)]++);
     const unsigned reversed = kReversedByte[c & 0xFF] << 8 | kReversedByte[(c >> 8) & 0xFF];
-    codes[s] = static_cast<std::uint16_t>(reversed >> (16 - len));
+    codes[symbol[u]] = static_cast<std::uint16_t>(reversed >> (16 - len));
   }
 }
 
@@ -219,17 +224,21 @@ void run_length_code(const std::uint8_t* lengths, int n, LengthRuns& runs) {
   }
 }
 
-// A Huffman code: each symbol's length and its bits as sent.
+// A Huffman code: each symbol's length and its bits as sent, and the
+// symbols that have one.
 template <std::size_t N>
 struct HuffmanCode {
   std::array<std::uint8_t, N> length{};
   std::array<std::uint16_t, N> bits{};
+  std::array<std::uint16_t, N> symbol;  // the first `used` are
+  std::size_t used;
 
-  HuffmanCode(const std::array<std::uint32_t, N>& freq, int limit) {
-    huffman_lengths(freq.data(), N, limit, length.data());
-    canonical_codes(length.data(), static_cast<int>(N), bits.data());
+  HuffmanCode(const std::array<std::uint32_t, N>& freq, int limit)
+      : used(used_symbols(freq.data(), N, symbol.data())) {
+    huffman_lengths(freq.data(), symbol.data(), used, limit, length.data());
+    canonical_codes(length.data(), symbol.data(), used, bits.data());
   }
-  void put(BitWriter& out, std::size_t symbol) const { out.put(bits[symbol], length[symbol]); }
+  void put(BitWriter& out, std::size_t s) const { out.put(bits[s], length[s]); }
 };
 
 // The block's head: its kind, then the lengths of the literal and distance
@@ -264,33 +273,52 @@ void write_codes(BitWriter& out, const HuffmanCode<kLiteralSymbols>& literals,
   }
 }
 
-// The tokens in the block's codes: a literal's code, or a repeat's length
-// code and extra bits and its distance code and extra bits, at most 48
-// bits, in one write.
+// A symbol's code as the token writer takes it: its bits, their count, and
+// that count with the extra bits that follow the symbol.
+struct SentCode {
+  std::uint16_t bits;
+  std::uint8_t length, total;
+};
+
+// The extra bits that follow each symbol of the literal and length alphabet.
+constexpr std::array<std::uint8_t, kLiteralSymbols> kLiteralExtra = [] {
+  std::array<std::uint8_t, kLiteralSymbols> extra{};
+  for (std::size_t s = 257; s < kLiteralSymbols; ++s) extra[s] = kLengthCodes[s - 257].extra;
+  return extra;
+}();
+
+// The tokens in the block's codes: each one's literal or length code and
+// extra bits, then its distance code and extra bits (nothing for a
+// literal), at most 48 bits, in one write with no test of the token's kind:
+// literals and repeats follow each other in no order a branch could learn.
 void write_tokens(const Token* tokens, std::size_t count,
                   const HuffmanCode<kLiteralSymbols>& literals,
                   const HuffmanCode<kDistanceSymbols>& distances, BitWriter& out) {
+  // Only the symbols in use are ever looked up: the others are not filled.
+  std::array<SentCode, kLiteralSymbols> lit;
+  for (std::size_t u = 0; u < literals.used; ++u) {
+    const std::size_t s = literals.symbol[u];
+    lit[s] = {literals.bits[s], literals.length[s],
+              static_cast<std::uint8_t>(literals.length[s] + kLiteralExtra[s])};
+  }
+  std::array<SentCode, kDistanceSymbols + 1> dist;
+  for (std::size_t u = 0; u < distances.used; ++u) {
+    const std::size_t s = distances.symbol[u];
+    dist[s] = {distances.bits[s], distances.length[s],
+               static_cast<std::uint8_t>(distances.length[s] + kDistanceCodes[s].extra)};
+  }
+  dist[row_deflate::kNoDistance] = {0, 0, 0};
   // A copy of the writer, whose state the compiler can then keep in
   // registers: the bytes it stores could otherwise be any object's, and
   // every write would read it back from memory.
   BitWriter bits = out;
   for (const Token* t = tokens; t != tokens + count; ++t) {
-    if (t->length == 0) {
-      literals.put(bits, t->value);
-      continue;
-    }
-    const std::size_t ls = kLengthSlot[t->length];
-    const row_deflate::Code& lc = kLengthCodes[ls];
-    const int lbits = literals.length[257 + ls];
-    std::uint64_t word = literals.bits[257 + ls] |
-                         static_cast<std::uint64_t>(t->length - lc.base) << lbits;
-    int n = lbits + lc.extra;
-    const auto slot = static_cast<std::size_t>(row_deflate::distance_slot(t->value));
-    const row_deflate::Code& dc = kDistanceCodes[slot];
-    word |= static_cast<std::uint64_t>(distances.bits[slot]) << n;
-    n += distances.length[slot];
-    word |= static_cast<std::uint64_t>(t->value - dc.base) << n;
-    bits.put(word, n + dc.extra);
+    const SentCode& l = lit[t->symbol()];
+    const SentCode& d = dist[t->distance_symbol()];
+    const std::uint64_t first = l.bits | static_cast<std::uint64_t>(t->length_extra()) << l.length;
+    const std::uint64_t second =
+        d.bits | static_cast<std::uint64_t>(t->distance_extra()) << d.length;
+    bits.put(first | second << l.total, l.total + d.total);
   }
   out = bits;
 }

@@ -243,13 +243,17 @@ std::size_t find_repeats(const std::uint8_t* data, std::size_t begin, std::size_
     const Repeat best = repeat_at(data, pos, end, ds, recent);
     const std::uint8_t byte = data[pos];
     if (best.length >= kMinMatch) {
-      *out++ = {static_cast<std::uint16_t>(best.length),
-                static_cast<std::uint16_t>(best.distance)};
-      ++counts.literals[257u + kLengthSlot[best.length]];
-      ++counts.distances[static_cast<std::size_t>(distance_slot(best.distance))];
+      const std::uint32_t length = kLengthToken[best.length];
+      const auto slot = static_cast<std::size_t>(distance_slot(best.distance));
+      const auto distance_extra =
+          static_cast<std::uint32_t>(best.distance - kDistanceCodes[slot].base);
+      *out++ = Token::repeat(length & 511, length >> 9, static_cast<std::uint32_t>(slot),
+                             distance_extra);
+      ++counts.literals[length & 511];
+      ++counts.distances[slot];
       pos += best.length;
     } else {
-      *out++ = {0, byte};
+      *out++ = Token::literal(byte);
       ++counts.literals[byte];
       ++pos;
     }

@@ -15,13 +15,6 @@ constexpr std::size_t kMinMatch = 3, kMaxMatch = 258, kWindow = 32768;
 constexpr int kLiteralSymbols = 286, kDistanceSymbols = 30, kLengthSymbols = 19;
 constexpr int kEndOfBlock = 256;
 
-// A literal byte (`length` 0) or a repeat of `length` bytes from `value`
-// bytes back.
-struct Token {
-  std::uint16_t length;
-  std::uint16_t value;  // the literal, or the distance
-};
-
 struct Code {
   std::uint16_t base;
   std::uint8_t extra;  // bits that follow the symbol
@@ -63,6 +56,41 @@ inline int distance_slot(std::size_t distance) {
   const int far = 2 * high + static_cast<int>((d >> std::max(high - 1, 0)) & 1);
   return d < 4 ? static_cast<int>(d) : far;
 }
+
+// The distance symbol of a literal: one past the last real one, which the
+// writer sends as nothing, so that literals and repeats go out the same way.
+constexpr int kNoDistance = kDistanceSymbols;
+
+// A literal byte or a repeat, as it will be sent: its symbol of the literal
+// and length alphabet (9 bits), the length's extra bits (5), its distance
+// symbol (5; `kNoDistance` for a literal) and the distance's extra bits
+// (13), in one word, so that writing it needs no test of its kind.
+struct Token {
+  std::uint32_t packed;
+
+  static constexpr Token literal(std::uint8_t byte) {
+    return {byte | static_cast<std::uint32_t>(kNoDistance) << 14};
+  }
+  static constexpr Token repeat(std::uint32_t length_symbol, std::uint32_t length_extra,
+                                std::uint32_t distance_symbol, std::uint32_t distance_extra) {
+    return {length_symbol | length_extra << 9 | distance_symbol << 14 | distance_extra << 19};
+  }
+  constexpr std::size_t symbol() const { return packed & 511; }
+  constexpr std::uint32_t length_extra() const { return packed >> 9 & 31; }
+  constexpr std::size_t distance_symbol() const { return packed >> 14 & 31; }
+  constexpr std::uint32_t distance_extra() const { return packed >> 19; }
+};
+
+// Each repeat length's symbol (257 + its length code) and extra bits,
+// as a token holds them: symbol | extra << 9.
+inline constexpr std::array<std::uint16_t, kMaxMatch + 1> kLengthToken = [] {
+  std::array<std::uint16_t, kMaxMatch + 1> token{};
+  for (std::size_t len = kMinMatch; len <= kMaxMatch; ++len) {
+    const std::size_t slot = kLengthSlot[len];
+    token[len] = static_cast<std::uint16_t>((257 + slot) | (len - kLengthCodes[slot].base) << 9);
+  }
+  return token;
+}();
 
 // How often each symbol of a block is used: literals, lengths and the end
 // in one alphabet, distances in the other.

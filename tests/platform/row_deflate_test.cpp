@@ -100,6 +100,12 @@ std::vector<Case> cases() {
   }
   words.insert(words.end(), glyph.begin(), glyph.end());
   all.push_back({"repeats from the place seen last", words, {161, 4, 1610}});
+  // Codes of one symbol: every repeat at distance 1, whose code is the
+  // first of the alphabet, or at distance 4, another one.
+  all.push_back({"one distance, the first", std::vector<std::uint8_t>(3000, 0x42), {0, 0, 0}});
+  std::vector<std::uint8_t> period4;
+  for (std::size_t i = 0; i < 3000; ++i) period4.push_back(static_cast<std::uint8_t>(1 + i % 4));
+  all.push_back({"one distance, not the first", period4, {0, 4, 0}});
   return all;
 }
 
@@ -128,6 +134,81 @@ TEST(RowDeflate, APictureGivesTheSameStreamWhateverCameBefore) {
     kept.deflate(c.bytes.data(), c.bytes.size(), c.shape, again);
     EXPECT_EQ(again, fresh);
   }
+}
+
+// A repeat at each distance at the edges of a distance code, and of
+// lengths at the edges of the length codes: noise, then a copy of its
+// start from `distance` back (the distance searched as the row above).
+TEST(RowDeflate, RepeatsAtTheEdgesOfEveryCodeComeBack) {
+  std::mt19937 rng(5);
+  std::vector<std::size_t> distances;
+  for (const row_deflate::Code& c : row_deflate::kDistanceCodes) {
+    distances.push_back(c.base);
+    distances.push_back(c.base + (std::size_t{1} << c.extra) - 1);
+  }
+  const std::size_t lengths[] = {3, 4, 10, 11, 12, 18, 19, 34, 35, 130, 131, 257, 258, 259, 600};
+  RowDeflater deflater;
+  for (const std::size_t distance : distances) {
+    for (const std::size_t length : lengths) {
+      if (length > distance && distance < 8) continue;  // noise that short repeats itself
+      SCOPED_TRACE(testing::Message() << "distance " << distance << " length " << length);
+      std::vector<std::uint8_t> bytes(distance + length + 20);
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+      const std::vector<std::uint8_t> noise = bytes;
+      for (std::size_t i = 0; i < length; ++i) bytes[distance + i] = bytes[i];
+      std::vector<std::uint8_t> stream, noise_stream;
+      deflater.deflate(bytes.data(), bytes.size(), {distance, 0, 0}, stream);
+      int rc = 0;
+      ASSERT_EQ(inflated(stream, bytes.size(), rc), bytes);
+      ASSERT_EQ(rc, Z_OK);
+      // The copy went out as repeats, not as its bytes.
+      deflater.deflate(noise.data(), noise.size(), {distance, 0, 0}, noise_stream);
+      if (length >= 100) {
+        EXPECT_LT(stream.size() + length / 2, noise_stream.size());
+      }
+    }
+  }
+}
+
+// The bits of a stream from bit `at` on, first bit lowest.
+unsigned bits_at(const std::vector<std::uint8_t>& s, std::size_t at, int n) {
+  unsigned v = 0;
+  for (int i = 0; i < n; ++i, ++at) v |= ((s[at / 8] >> (at % 8)) & 1u) << i;
+  return v;
+}
+
+// A block whose code lengths take every kind of run and most lengths:
+// lengths 1 to 13 from counts in the Fibonacci series and one byte's code
+// of one bit, runs of one length (16) from bytes of equal counts, short
+// gaps (0), gaps of 3 to 10 (17) and of 11 or more (18) between the bytes
+// used. Its head then sends at least 18 lengths of the code-length code,
+// the first four (16, 17, 18 and 0) in use.
+TEST(RowDeflate, ABlockUsingEveryRunOfCodeLengthsComesBack) {
+  std::mt19937 rng(9);
+  std::vector<std::uint8_t> bytes;
+  for (std::uint64_t k = 0, a = 1, b = 1; k < 24; ++k, b = a + b, a = b - a) {
+    bytes.insert(bytes.end(), a, static_cast<std::uint8_t>(k * 7));
+  }
+  for (int v = 200; v < 230; ++v) bytes.insert(bytes.end(), 40, static_cast<std::uint8_t>(v));
+  for (int v = 240; v < 250; v += 2) bytes.insert(bytes.end(), 3, static_cast<std::uint8_t>(v));
+  std::shuffle(bytes.begin(), bytes.end(), rng);
+  // Two of one byte before each of the others, never three in a row: that
+  // byte's code is of one bit.
+  std::vector<std::uint8_t> mixed;
+  for (const std::uint8_t b : bytes) mixed.insert(mixed.end(), {255, 255, b});
+  bytes = mixed;
+  std::vector<std::uint8_t> stream;
+  RowDeflater().deflate(bytes.data(), bytes.size(), {0, 0, 0}, stream);
+  int rc = 0;
+  ASSERT_EQ(inflated(stream, bytes.size(), rc), bytes);
+  ASSERT_EQ(rc, Z_OK);
+  // After the zlib header: last, kind, HLIT, HDIST, HCLEN, then 3 bits a length.
+  const std::size_t head = 16 + 1 + 2 + 5 + 5;
+  EXPECT_GE(bits_at(stream, head, 4) + 4, 18u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NE(bits_at(stream, head + 4 + 3 * i, 3), 0u) << "code-length symbol at place " << i;
+  }
+  EXPECT_NE(bits_at(stream, head + 4 + 3 * 17, 3), 0u) << "no code of one bit";
 }
 
 // The 16 bytes compared at once, by vector instructions or by plain words:

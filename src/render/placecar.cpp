@@ -3,7 +3,9 @@
 
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace quarmel::render {
 
@@ -86,6 +88,59 @@ void Renderer::placecar(std::int8_t car) {
       }
       advance(p.largeur == 1 ? 2 : 1);
       break;
+  }
+}
+
+void Renderer::repeat(std::int8_t car, int count) {
+  page::Page& p = page_;
+  while (count > 0) {
+    const bool alike = draws_alike(car);
+    const int cx = p.curX, cy = p.curY;
+    placecar(car);
+    --count;
+    // The cells up to column 39 are copies of the one just drawn; the
+    // cell in column 40, whose advance wraps, is placed as any other.
+    if (!alike || p.curY != cy || p.curX != cx + 1) continue;
+    const int copies = std::min(count, 40 - p.curX);
+    if (copies <= 0) continue;
+    copy_right(cx, cy, copies);
+    p.curX = static_cast<std::int8_t>(p.curX + copies);
+    count -= copies;
+  }
+}
+
+bool Renderer::draws_alike(int car) const {
+  const page::Page& p = page_;
+  // A glyph of normal size over no mark (not a delimiter, which changes
+  // the registers), or a mosaic, whose changes to the registers are the
+  // same each time and change nothing it draws.
+  if (p.mode == 0) return plain() && !(car == kSpace && p.attente == 1);
+  return p.mode == 1 && p.queljeu1 != 1 && on_page(p.curX, p.curY);
+}
+
+void Renderer::copy_right(int cx, int cy, int copies) {
+  page::Page& p = page_;
+  p.ecran.copy_right(cx, cy, copies);
+  p.drcs.copy_right(cx, cy, copies);
+  p.fond.copy_right(cx, cy, copies);
+  p.coul.copy_right(cx, cy, copies);
+  p.soul.copy_right(cx, cy, copies);
+  p.modg.copy_right(cx, cy, copies);
+  p.tail.copy_right(cx, cy, copies);
+  p.marks.copy_right(cx, cy, copies);
+  p.zone.copy_right(cx, cy, copies);
+  // Each pixel row of the cell again in the cells to its right, two cells
+  // a store.
+  platform::Framebuffer& fb = gfx_.framebuffer();
+  std::uint8_t* line = &fb.pixels[platform::Framebuffer::index(cell_x(cx), cell_y(cy))];
+  for (int row = 0; row < kCellHeight; ++row, line += platform::kScreenWidth) {
+    std::uint64_t two[2];
+    std::memcpy(&two[0], line, sizeof two[0]);
+    two[1] = two[0];
+    std::uint8_t* to = line + kCellWidth;
+    int left = copies;
+    for (; left >= 2; left -= 2, to += sizeof two) std::memcpy(to, two, sizeof two);
+    if (left == 1) std::memcpy(to, two, sizeof two[0]);
   }
 }
 

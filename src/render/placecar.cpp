@@ -120,28 +120,46 @@ bool Renderer::draws_alike(int car) const {
 
 void Renderer::copy_right(int cx, int cy, int copies) {
   page::Page& p = page_;
-  p.ecran.copy_right(cx, cy, copies);
-  p.drcs.copy_right(cx, cy, copies);
-  p.fond.copy_right(cx, cy, copies);
-  p.coul.copy_right(cx, cy, copies);
-  p.soul.copy_right(cx, cy, copies);
-  p.modg.copy_right(cx, cy, copies);
-  p.tail.copy_right(cx, cy, copies);
-  p.marks.copy_right(cx, cy, copies);
-  p.zone.copy_right(cx, cy, copies);
-  // Each pixel row of the cell again in the cells to its right, two cells
-  // a store.
-  platform::Framebuffer& fb = gfx_.framebuffer();
-  std::uint8_t* line = &fb.pixels[platform::Framebuffer::index(cell_x(cx), cell_y(cy))];
-  for (int row = 0; row < kCellHeight; ++row, line += platform::kScreenWidth) {
-    std::uint64_t two[2];
-    std::memcpy(&two[0], line, sizeof two[0]);
-    two[1] = two[0];
-    std::uint8_t* to = line + kCellWidth;
-    int left = copies;
-    for (; left >= 2; left -= 2, to += sizeof two) std::memcpy(to, two, sizeof two);
-    if (left == 1) std::memcpy(to, two, sizeof two[0]);
+  // One loop for every record and one for the pixels, each with a fixed
+  // body: a repetition is a few cells long, and each loop's end costs a
+  // mispredicted branch.
+  const auto ecran = p.ecran.get(cx, cy);
+  const auto drcs = p.drcs.get(cx, cy);
+  const auto fond = p.fond.get(cx, cy);
+  const auto coul = p.coul.get(cx, cy);
+  const auto soul = p.soul.get(cx, cy);
+  const auto modg = p.modg.get(cx, cy);
+  const auto tail = p.tail.get(cx, cy);
+  const auto marks = p.marks.get(cx, cy);
+  const auto zone = p.zone.get(cx, cy);
+  for (int x = cx + 1; x <= cx + copies; ++x) {
+    p.ecran.set(x, cy, ecran);
+    p.drcs.set(x, cy, drcs);
+    p.fond.set(x, cy, fond);
+    p.coul.set(x, cy, coul);
+    p.soul.set(x, cy, soul);
+    p.modg.set(x, cy, modg);
+    p.tail.set(x, cy, tail);
+    p.marks.set(x, cy, marks);
+    p.zone.set(x, cy, zone);
   }
+  // The cell's pixel rows, each twice over in one word pair, stored two
+  // cells at a time.
+  platform::Framebuffer& fb = gfx_.framebuffer();
+  std::uint8_t* const cell = &fb.pixels[platform::Framebuffer::index(cell_x(cx), cell_y(cy))];
+  std::array<std::array<std::uint64_t, 2>, kCellHeight> rows;
+  for (int row = 0; row < kCellHeight; ++row) {
+    std::memcpy(&rows[row][0], cell + row * platform::kScreenWidth, sizeof rows[row][0]);
+    rows[row][1] = rows[row][0];
+  }
+  const auto store = [&rows](std::uint8_t* to, std::size_t bytes) {
+    for (int row = 0; row < kCellHeight; ++row) {
+      std::memcpy(to + row * platform::kScreenWidth, rows[row].data(), bytes);
+    }
+  };
+  int done = 0;
+  for (; done + 2 <= copies; done += 2) store(cell + kCellWidth * (done + 1), 2 * kCellWidth);
+  if (done < copies) store(cell + kCellWidth * (done + 1), kCellWidth);
 }
 
 void Renderer::advance(int columns) {

@@ -49,14 +49,6 @@ class CellArray {
   void set(int x, int y, T v) {
     if (inside(x, y)) cells_[x][y] = v;
   }
-  // The `count` cells right of (x, y) take its value; those past the
-  // last column are dropped.
-  void copy_right(int x, int y, int count) {
-    if (!inside(x, y)) return;
-    const T v = cells_[x][y];
-    const int last = x + count < kColumns ? x + count : kColumns - 1;
-    for (int c = x + 1; c <= last; ++c) cells_[c][y] = v;
-  }
   void fill(T v) {
     for (auto& column : cells_) column.fill(v);
   }

@@ -46,32 +46,11 @@ class PacerScope {
 
 }  // namespace
 
-inline int Decoder::next_byte() {
-  // A terminal on a 7-bit line never sees the eighth (parity) bit that
-  // some captures kept.
-  if (held_pos_ < held_len_) return held_[held_pos_++] & 0x7F;
-  if (entree_ == nullptr || left_ == 0) {
-    fin_ = true;
-    return -1;
-  }
-  const int b = entree_->fgetc();
-  if (b < 0) {
-    fin_ = true;
-    return -1;
-  }
-  if (left_ > 0) --left_;
-  return b & 0x7F;
-}
-
-int Decoder::litcar() {
-  const int c = next_byte();
-  if (c >= 0 && pacer_ != nullptr) {
-    // Inside a sequence a key only ends the waiting: the sequence is read
-    // to its end at once, and the playback loop stops after it.
-    pacer_->wait();
-    pacer_->taken();
-  }
-  return c;
+void Decoder::wait_for_line() {
+  // Inside a sequence a key only ends the waiting: the sequence is read
+  // to its end at once, and the playback loop stops after it.
+  pacer_->wait();
+  pacer_->taken();
 }
 
 void Decoder::play(platform::Stream& stream) {

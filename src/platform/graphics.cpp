@@ -313,25 +313,6 @@ int last_closed(const std::uint8_t* row, int from, std::uint8_t border) {
   return x;
 }
 
-// Turns the marks of row[from..to] into `paint`, eight pixels at a time
-// where it can: a byte with bit 7 set is a mark.
-void unmark(std::uint8_t* row, int from, int to, std::uint8_t paint) {
-  int x = from;
-  const std::uint64_t paints = 0x0101010101010101ull * paint;
-  for (; x + 8 <= to + 1; x += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, row + x, 8);
-    const std::uint64_t marks = (v & 0x8080808080808080ull) >> 7;
-    if (marks == 0) continue;
-    const std::uint64_t mask = marks * 0xFF;
-    v = (v & ~mask) | (paints & mask);
-    std::memcpy(row + x, &v, 8);
-  }
-  for (; x <= to; ++x) {
-    if (row[x] == kFillMark) row[x] = paint;
-  }
-}
-
 }  // namespace
 
 // Scan-line fill with an explicit stack of row spans still to look at, each
@@ -340,14 +321,14 @@ void unmark(std::uint8_t* row, int from, int to, std::uint8_t paint) {
 // rows beyond it are queued (back towards the parent row only where the run
 // overhangs the parent). Painted pixels first take kFillMark, so the fill
 // also passes through pixels that had the fill colour before and paints
-// exactly the connected region; a last pass over the rows touched turns the
-// marks into the fill colour.
+// exactly the connected region; each run is marked once, and the runs are
+// then painted in the fill colour.
 void Graphics::floodfill(int x, int y, int border) {
   const auto b = static_cast<std::uint8_t>(border & 15);
   if (!Framebuffer::inside(x, y) || fb_.at(x, y) == b) return;
   touched();
   std::uint8_t* const px = fb_.pixels.data();
-  int top = y, bottom = y, leftmost = x, rightmost = x;
+  filled_.clear();
   auto queue = [this](int l, int r, int row, int dir) {
     if (l <= r && row >= 0 && row < kScreenHeight) pending_.push_back(Span{l, r, row, dir});
   };
@@ -364,10 +345,7 @@ void Graphics::floodfill(int x, int y, int border) {
       const int l = cx == s.left ? last_closed(row, cx - 1, b) + 1 : cx;
       const int r = first_closed(row, cx + 1, b) - 1;
       fill_run(row + l, static_cast<std::size_t>(r - l + 1), kFillMark);
-      leftmost = std::min(leftmost, l);
-      rightmost = std::max(rightmost, r);
-      top = std::min(top, s.y);
-      bottom = std::max(bottom, s.y);
+      filled_.push_back(Span{l, r, s.y, 0});
       if (s.dir == 0) {
         queue(l, r, s.y - 1, -1);
         queue(l, r, s.y + 1, 1);
@@ -380,7 +358,10 @@ void Graphics::floodfill(int x, int y, int border) {
     }
   }
   const std::uint8_t paint = fill_paint();
-  for (int ry = top; ry <= bottom; ++ry) unmark(px + fb_.index(0, ry), leftmost, rightmost, paint);
+  for (const Span& run : filled_) {
+    fill_run(px + fb_.index(run.left, run.y), static_cast<std::size_t>(run.right - run.left + 1),
+             paint);
+  }
 }
 
 void Graphics::draw_char(int x, int y, std::uint8_t code) {

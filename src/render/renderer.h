@@ -137,6 +137,9 @@ class Renderer {
   void mark_zone(std::uint8_t zone);
   void delimiter(int car, int background, int underline);
   void mosaic(int car);
+  // The ten pixel rows of a mosaic cell with its top-left pixel at (x, y):
+  // the blocks of `pattern` in `set`, the rest in `clear`.
+  void mosaic_pixels(int x, int y, int pattern, bool separated, int set, int clear);
   // Whether placecar(car) draws the cursor cell from the registers alone
   // and leaves them as it found them (the cursor aside), so that placing
   // it again in the next cell draws the same cell there.

@@ -66,7 +66,9 @@ void Decoder::play(platform::Stream& stream) {
   // The read that finds either is handed on, as the last byte. A waiting key
   // ends the loop too, tested for and not read.
   fin_ = stream.eof() || stream.error();
-  if (fin_ || rt_.kbhit()) return;
+  // Asked before every byte: the keyboard itself, not looked up each time.
+  platform::Keyboard& keys = rt_.keyboard();
+  if (fin_ || keys.kbhit()) return;
   skip_macbinary(stream);
   do {
     const int c = next_byte();
@@ -77,7 +79,7 @@ void Decoder::play(platform::Stream& stream) {
       pacer->taken();
     }
     affiche(static_cast<std::int8_t>(c));
-  } while (!fin_ && !rt_.kbhit());
+  } while (!fin_ && !keys.kbhit());
   held_len_ = held_pos_ = 0;
   left_ = -1;
 }

@@ -5,6 +5,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -243,24 +244,73 @@ void Graphics::line(int x1, int y1, int x2, int y2) {
 namespace {
 
 constexpr std::uint8_t kFillMark = 0x80;  // above every colour number
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-// Turns the marks of row[from..to] into `paint`, eight pixels at a time
-// where it can: a byte with bit 7 set is a mark.
-void unmark(std::uint8_t* row, int from, int to, std::uint8_t paint) {
+// The pixels a fill stops at: the border colour, and the marks of what it
+// has painted already (the only bytes with bit 7 set).
+bool closed(std::uint8_t pixel, std::uint8_t border) {
+  return pixel == border || pixel == kFillMark;
+}
+
+// Bit 7 of each byte of the eight pixels at p set where the pixel stops
+// the fill, and no other bit: a byte equal to the border gives 0 after the
+// exclusive or, and only a zero byte keeps bit 7 clear through adding 0x7F
+// to its low seven bits and or-ing in the byte itself.
+std::uint64_t closed_bytes(const std::uint8_t* p, std::uint64_t borders) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  const std::uint64_t x = v ^ borders;
+  return (~(((x & kLow7) + kLow7) | x) & kHigh) | (v & kHigh);
+}
+
+// The first x in [from, to] where row[x] is open (neither the border nor a
+// mark), or to + 1 when there is none; eight pixels at a time where it can.
+int first_open(const std::uint8_t* row, int from, int to, std::uint8_t border) {
   int x = from;
-  const std::uint64_t paints = 0x0101010101010101ull * paint;
-  for (; x + 8 <= to + 1; x += 8) {
-    std::uint64_t v;
-    std::memcpy(&v, row + x, 8);
-    const std::uint64_t marks = (v & 0x8080808080808080ull) >> 7;
-    if (marks == 0) continue;
-    const std::uint64_t mask = marks * 0xFF;
-    v = (v & ~mask) | (paints & mask);
-    std::memcpy(row + x, &v, 8);
+  if constexpr (kLittleEndian) {
+    const std::uint64_t borders = 0x0101010101010101ull * border;
+    for (; x + 8 <= to + 1; x += 8) {
+      const std::uint64_t open = ~closed_bytes(row + x, borders) & kHigh;
+      if (open != 0) return x + std::countr_zero(open) / 8;
+    }
   }
-  for (; x <= to; ++x) {
-    if (row[x] == kFillMark) row[x] = paint;
+  for (; x <= to && closed(row[x], border); ++x) {
   }
+  return x;
+}
+
+// The first x at or right of `from` where row[x] stops the fill, or the
+// screen width when the row is open to its end.
+int first_closed(const std::uint8_t* row, int from, std::uint8_t border) {
+  int x = from;
+  if constexpr (kLittleEndian) {
+    const std::uint64_t borders = 0x0101010101010101ull * border;
+    for (; x + 8 <= kScreenWidth; x += 8) {
+      const std::uint64_t stop = closed_bytes(row + x, borders);
+      if (stop != 0) return x + std::countr_zero(stop) / 8;
+    }
+  }
+  for (; x < kScreenWidth && !closed(row[x], border); ++x) {
+  }
+  return x;
+}
+
+// The last x at or left of `from` where row[x] stops the fill, or -1 when
+// the row is open to its start.
+int last_closed(const std::uint8_t* row, int from, std::uint8_t border) {
+  int x = from;
+  if constexpr (kLittleEndian) {
+    const std::uint64_t borders = 0x0101010101010101ull * border;
+    for (; x - 7 >= 0; x -= 8) {
+      const std::uint64_t stop = closed_bytes(row + x - 7, borders);
+      if (stop != 0) return x - std::countl_zero(stop) / 8;
+    }
+  }
+  for (; x >= 0 && !closed(row[x], border); --x) {
+  }
+  return x;
 }
 
 }  // namespace
@@ -271,14 +321,14 @@ void unmark(std::uint8_t* row, int from, int to, std::uint8_t paint) {
 // rows beyond it are queued (back towards the parent row only where the run
 // overhangs the parent). Painted pixels first take kFillMark, so the fill
 // also passes through pixels that had the fill colour before and paints
-// exactly the connected region; a last pass over the rows touched turns the
-// marks into the fill colour.
+// exactly the connected region; each run is marked once, and the runs are
+// then painted in the fill colour.
 void Graphics::floodfill(int x, int y, int border) {
   const auto b = static_cast<std::uint8_t>(border & 15);
   if (!Framebuffer::inside(x, y) || fb_.at(x, y) == b) return;
   touched();
   std::uint8_t* const px = fb_.pixels.data();
-  int top = y, bottom = y, leftmost = x, rightmost = x;
+  filled_.clear();
   auto queue = [this](int l, int r, int row, int dir) {
     if (l <= r && row >= 0 && row < kScreenHeight) pending_.push_back(Span{l, r, row, dir});
   };
@@ -288,17 +338,14 @@ void Graphics::floodfill(int x, int y, int border) {
     const Span s = pending_.back();
     pending_.pop_back();
     std::uint8_t* const row = px + fb_.index(0, s.y);
-    auto open = [row, b](int cx) { return row[cx] != b && row[cx] != kFillMark; };
-    for (int cx = s.left; cx <= s.right; ++cx) {
-      if (!open(cx)) continue;
-      int l = cx, r = cx;
-      while (l > 0 && open(l - 1)) --l;
-      while (r < kScreenWidth - 1 && open(r + 1)) ++r;
+    int cx = first_open(row, s.left, s.right, b);
+    while (cx <= s.right) {
+      // The run of open pixels through cx, to the closed pixels either
+      // side; only the first can reach left of the span.
+      const int l = cx == s.left ? last_closed(row, cx - 1, b) + 1 : cx;
+      const int r = first_closed(row, cx + 1, b) - 1;
       fill_run(row + l, static_cast<std::size_t>(r - l + 1), kFillMark);
-      leftmost = std::min(leftmost, l);
-      rightmost = std::max(rightmost, r);
-      top = std::min(top, s.y);
-      bottom = std::max(bottom, s.y);
+      filled_.push_back(Span{l, r, s.y, 0});
       if (s.dir == 0) {
         queue(l, r, s.y - 1, -1);
         queue(l, r, s.y + 1, 1);
@@ -307,11 +354,14 @@ void Graphics::floodfill(int x, int y, int border) {
         queue(l, s.left - 1, s.y - s.dir, -s.dir);
         queue(s.right + 1, r, s.y - s.dir, -s.dir);
       }
-      cx = r + 1;
+      cx = first_open(row, r + 1, s.right, b);
     }
   }
   const std::uint8_t paint = fill_paint();
-  for (int ry = top; ry <= bottom; ++ry) unmark(px + fb_.index(0, ry), leftmost, rightmost, paint);
+  for (const Span& run : filled_) {
+    fill_run(px + fb_.index(run.left, run.y), static_cast<std::size_t>(run.right - run.left + 1),
+             paint);
+  }
 }
 
 void Graphics::draw_char(int x, int y, std::uint8_t code) {

@@ -237,8 +237,10 @@ class Graphics {
   std::uint8_t fill_ = 15;
   int pattern_ = SOLID_FILL;
   Painted painted_{};  // what the last bar painted, while nothing else was drawn since
-  // Flood fill scratch, kept between calls so that a fill allocates nothing.
+  // Flood fill scratch, kept between calls so that a fill allocates nothing:
+  // the spans still to look at, and the runs marked.
   std::vector<Span> pending_;
+  std::vector<Span> filled_;
   int curx_ = 0, cury_ = 0;
   int result_ = grOk;
   bool active_ = false;

@@ -3,7 +3,10 @@
 
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace quarmel::render {
 
@@ -16,29 +19,22 @@ constexpr int kSpace = 0x20;
 // in rows 0..2, blocks 2 and 3 in rows 3..6, blocks 4 and 5 in rows 7..9.
 // Separated mosaics keep each block's left column (cell columns 0 and 4)
 // and its bottom row (cell rows 2, 6 and 9) in the background.
-using MosaicRows = std::array<std::uint8_t, kCellHeight>;
 
-// The set pixels of each row of the cell, bit 7 leftmost, for each of the
-// 64 patterns, contiguous (0) and separated (1).
-constexpr std::array<std::array<MosaicRows, 64>, 2> kMosaicCells = [] {
-  constexpr int kBand[kCellHeight] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
-  constexpr std::uint8_t kSeparatedColumns = 0x77;
-  std::array<std::array<MosaicRows, 64>, 2> cells{};
-  for (int separated = 0; separated < 2; ++separated) {
-    for (int pattern = 0; pattern < 64; ++pattern) {
-      for (int row = 0; row < kCellHeight; ++row) {
-        const int pair = (pattern >> (2 * kBand[row])) & 3;
-        auto bits = static_cast<std::uint8_t>(((pair & 1) != 0 ? 0xF0 : 0) |
-                                              ((pair & 2) != 0 ? 0x0F : 0));
-        const bool band_bottom = row == 2 || row == 6 || row == 9;
-        if (separated == 1) bits = band_bottom ? 0 : bits & kSeparatedColumns;
-        cells[static_cast<std::size_t>(separated)][static_cast<std::size_t>(pattern)]
-             [static_cast<std::size_t>(row)] = bits;
-      }
-    }
-  }
-  return cells;
-}();
+// The eight pixels of a row, one byte each in memory order, as one word.
+constexpr std::uint64_t row_of(std::array<std::uint8_t, 8> pixels) {
+  return std::bit_cast<std::uint64_t>(pixels);
+}
+// The pixels of a band's row that its two blocks cover, by the band's two
+// pattern bits (none, the left block, the right one, both), contiguous and
+// separated (each block without its left column).
+constexpr std::array<std::array<std::uint64_t, 4>, 2> kBandBlocks = {{
+    {row_of({0, 0, 0, 0, 0, 0, 0, 0}), row_of({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}),
+     row_of({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
+     row_of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+    {row_of({0, 0, 0, 0, 0, 0, 0, 0}), row_of({0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}),
+     row_of({0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF}),
+     row_of({0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF})},
+}};
 
 // The block pattern of a mosaic code: c - 32, or c - 64 from 0x60 on, so
 // that 0x40..0x5F and 0x60..0x7F draw alike. Masked to six blocks for codes
@@ -89,6 +85,77 @@ void Renderer::placecar(std::int8_t car) {
   }
 }
 
+void Renderer::repeat(std::int8_t car, int count) {
+  page::Page& p = page_;
+  while (count > 0) {
+    const bool alike = draws_alike(car);
+    const int cx = p.curX, cy = p.curY;
+    placecar(car);
+    --count;
+    // The cells up to column 39 are copies of the one just drawn; the
+    // cell in column 40, whose advance wraps, is placed as any other.
+    if (!alike || p.curY != cy || p.curX != cx + 1) continue;
+    const int copies = std::min(count, 40 - p.curX);
+    if (copies <= 0) continue;
+    copy_right(cx, cy, copies);
+    p.curX = static_cast<std::int8_t>(p.curX + copies);
+    count -= copies;
+  }
+}
+
+bool Renderer::draws_alike(int car) const {
+  const page::Page& p = page_;
+  // A glyph of normal size over no mark (not a delimiter, which changes
+  // the registers), or a mosaic, whose changes to the registers are the
+  // same each time and change nothing it draws.
+  if (p.mode == 0) return plain() && !(car == kSpace && p.attente == 1);
+  return p.mode == 1 && p.queljeu1 != 1 && on_page(p.curX, p.curY);
+}
+
+void Renderer::copy_right(int cx, int cy, int copies) {
+  page::Page& p = page_;
+  // One loop for every record and one for the pixels, each with a fixed
+  // body: a repetition is a few cells long, and each loop's end costs a
+  // mispredicted branch.
+  const auto ecran = p.ecran.get(cx, cy);
+  const auto drcs = p.drcs.get(cx, cy);
+  const auto fond = p.fond.get(cx, cy);
+  const auto coul = p.coul.get(cx, cy);
+  const auto soul = p.soul.get(cx, cy);
+  const auto modg = p.modg.get(cx, cy);
+  const auto tail = p.tail.get(cx, cy);
+  const auto marks = p.marks.get(cx, cy);
+  const auto zone = p.zone.get(cx, cy);
+  for (int x = cx + 1; x <= cx + copies; ++x) {
+    p.ecran.set(x, cy, ecran);
+    p.drcs.set(x, cy, drcs);
+    p.fond.set(x, cy, fond);
+    p.coul.set(x, cy, coul);
+    p.soul.set(x, cy, soul);
+    p.modg.set(x, cy, modg);
+    p.tail.set(x, cy, tail);
+    p.marks.set(x, cy, marks);
+    p.zone.set(x, cy, zone);
+  }
+  // The cell's pixel rows, each twice over in one word pair, stored two
+  // cells at a time.
+  platform::Framebuffer& fb = gfx_.framebuffer();
+  std::uint8_t* const cell = &fb.pixels[platform::Framebuffer::index(cell_x(cx), cell_y(cy))];
+  std::array<std::array<std::uint64_t, 2>, kCellHeight> rows;
+  for (int row = 0; row < kCellHeight; ++row) {
+    std::memcpy(&rows[row][0], cell + row * platform::kScreenWidth, sizeof rows[row][0]);
+    rows[row][1] = rows[row][0];
+  }
+  const auto store = [&rows](std::uint8_t* to, std::size_t bytes) {
+    for (int row = 0; row < kCellHeight; ++row) {
+      std::memcpy(to + row * platform::kScreenWidth, rows[row].data(), bytes);
+    }
+  };
+  int done = 0;
+  for (; done + 2 <= copies; done += 2) store(cell + kCellWidth * (done + 1), 2 * kCellWidth);
+  if (done < copies) store(cell + kCellWidth * (done + 1), kCellWidth);
+}
+
 void Renderer::advance(int columns) {
   page_.curX = static_cast<std::int8_t>(page_.curX + columns);
   if (!on_page(page_.curX, page_.curY)) wrap();  // in the page wrap has nothing to do
@@ -123,6 +190,33 @@ void Renderer::delimiter(int car, int background, int underline) {
   p.attente = 0;
 }
 
+void Renderer::mosaic_pixels(int x, int y, int pattern, bool separated, int set, int clear) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;  // a 1 in each byte
+  const std::uint64_t background = kOnes * static_cast<std::uint8_t>(clear & 15);
+  const std::uint64_t change = background ^ (kOnes * static_cast<std::uint8_t>(set & 15));
+  const auto& blocks = kBandBlocks[separated ? 1 : 0];
+  const auto band = [&](int k) {
+    return background ^ (blocks[static_cast<std::size_t>((pattern >> (2 * k)) & 3)] & change);
+  };
+  const std::uint64_t top = band(0), middle = band(1), bottom = band(2);
+  // A mosaic is drawn only in a cell of the page, all on the screen.
+  std::uint8_t* const p = &gfx_.framebuffer().pixels[platform::Framebuffer::index(x, y)];
+  const auto row = [p](int k, std::uint64_t pixels) {
+    std::memcpy(p + k * platform::kScreenWidth, &pixels, sizeof pixels);
+  };
+  row(0, top);
+  row(1, top);
+  row(3, middle);
+  row(4, middle);
+  row(5, middle);
+  row(7, bottom);
+  row(8, bottom);
+  // A separated band's last row is background.
+  row(2, separated ? background : top);
+  row(6, separated ? background : middle);
+  row(9, separated ? background : bottom);
+}
+
 void Renderer::mosaic(int car) {
   page::Page& p = page_;
   const int cx = p.curX;
@@ -155,10 +249,8 @@ void Renderer::mosaic(int car) {
   p.tail.set(cx, cy, 0);
   p.marks.set(cx, cy, inverse ? page::kMarkInverse : 0);
   // The blocks, in the background's colour in the hidden phase of blinking.
-  const MosaicRows& rows =
-      kMosaicCells[separated ? 1 : 0][static_cast<std::size_t>(mosaic_pattern(car))];
-  gfx_.putrows8(cell_x(cx), cell_y(cy), rows.data(), kCellHeight, hide ? background : blocks,
-                background);
+  mosaic_pixels(cell_x(cx), cell_y(cy), mosaic_pattern(car), separated,
+                hide ? background : blocks, background);
   // A mosaic leaves the fill colour at its blocks' colour and, separated,
   // the drawing colour at its background, whatever draws its pixels.
   gfx_.setfillstyle(platform::SOLID_FILL, blocks);

@@ -64,6 +64,8 @@ class Renderer {
   // Places one printable character at the cursor in the current mode and
   // moves the cursor on.
   void placecar(std::int8_t car);
+  // Places `car` `count` times, as that many calls of placecar would.
+  void repeat(std::int8_t car, int count);
 
   // Brings the cursor back into the page after a move to the right: with
   // scrolling on, a move past the end of row 24 scrolls the page up and
@@ -135,6 +137,16 @@ class Renderer {
   void mark_zone(std::uint8_t zone);
   void delimiter(int car, int background, int underline);
   void mosaic(int car);
+  // The ten pixel rows of a mosaic cell with its top-left pixel at (x, y):
+  // the blocks of `pattern` in `set`, the rest in `clear`.
+  void mosaic_pixels(int x, int y, int pattern, bool separated, int set, int clear);
+  // Whether placecar(car) draws the cursor cell from the registers alone
+  // and leaves them as it found them (the cursor aside), so that placing
+  // it again in the next cell draws the same cell there.
+  bool draws_alike(int car) const;
+  // Cells (cx + 1, cy) .. (cx + copies, cy) made copies of cell (cx, cy),
+  // pixels and records.
+  void copy_right(int cx, int cy, int copies);
 
   page::Page& page_;
   Matrice& matrice_;

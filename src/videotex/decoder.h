@@ -46,7 +46,11 @@ class Decoder {
   int lecfich(const std::string& nom, const std::string& shown);
   // The next byte of the open stream without its parity bit, 0..127, or
   // -1 at its end.
-  int litcar();
+  int litcar() {
+    const int c = next_byte();
+    if (c >= 0 && pacer_ != nullptr) wait_for_line();
+    return c;
+  }
   // Interprets one byte of the stream. A printable one, most of a page,
   // goes to the renderer without a call.
   void affiche(std::int8_t karac) {
@@ -105,7 +109,24 @@ class Decoder {
   // read ahead in held_ for litcar.
   void skip_macbinary(platform::Stream& stream);
   // The next byte of the page, its parity bit dropped; -1 at its end.
-  inline int next_byte();
+  int next_byte() {
+    // A terminal on a 7-bit line never sees the eighth (parity) bit that
+    // some captures kept.
+    if (held_pos_ < held_len_) return held_[held_pos_++] & 0x7F;
+    if (entree_ == nullptr || left_ == 0) {
+      fin_ = true;
+      return -1;
+    }
+    const int b = entree_->fgetc();
+    if (b < 0) {
+      fin_ = true;
+      return -1;
+    }
+    if (left_ > 0) --left_;
+    return b & 0x7F;
+  }
+  // litcar's wait for the line to bring the byte it read.
+  void wait_for_line();
   std::array<std::uint8_t, 128> held_{};
   std::size_t held_len_ = 0, held_pos_ = 0;
   long long left_ = -1;  // bytes of the page left after a MacBinary header; -1 = no limit

@@ -20,7 +20,7 @@ void Decoder::repetition() {
   // Before any character was placed derncar holds 0, which has no glyph.
   if (p.derncar < 0x20) return;
   // placecar brings the cursor back into the page after each character.
-  for (int i = 0; i < n; ++i) renderer_.placecar(p.derncar);
+  if (n > 0) renderer_.repeat(p.derncar, n);
 }
 
 void Decoder::clear_to_end_of_line() {

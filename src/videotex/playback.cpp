@@ -46,32 +46,11 @@ class PacerScope {
 
 }  // namespace
 
-inline int Decoder::next_byte() {
-  // A terminal on a 7-bit line never sees the eighth (parity) bit that
-  // some captures kept.
-  if (held_pos_ < held_len_) return held_[held_pos_++] & 0x7F;
-  if (entree_ == nullptr || left_ == 0) {
-    fin_ = true;
-    return -1;
-  }
-  const int b = entree_->fgetc();
-  if (b < 0) {
-    fin_ = true;
-    return -1;
-  }
-  if (left_ > 0) --left_;
-  return b & 0x7F;
-}
-
-int Decoder::litcar() {
-  const int c = next_byte();
-  if (c >= 0 && pacer_ != nullptr) {
-    // Inside a sequence a key only ends the waiting: the sequence is read
-    // to its end at once, and the playback loop stops after it.
-    pacer_->wait();
-    pacer_->taken();
-  }
-  return c;
+void Decoder::wait_for_line() {
+  // Inside a sequence a key only ends the waiting: the sequence is read
+  // to its end at once, and the playback loop stops after it.
+  pacer_->wait();
+  pacer_->taken();
 }
 
 void Decoder::play(platform::Stream& stream) {
@@ -87,7 +66,9 @@ void Decoder::play(platform::Stream& stream) {
   // The read that finds either is handed on, as the last byte. A waiting key
   // ends the loop too, tested for and not read.
   fin_ = stream.eof() || stream.error();
-  if (fin_ || rt_.kbhit()) return;
+  // Asked before every byte: the keyboard itself, not looked up each time.
+  platform::Keyboard& keys = rt_.keyboard();
+  if (fin_ || keys.kbhit()) return;
   skip_macbinary(stream);
   do {
     const int c = next_byte();
@@ -98,7 +79,7 @@ void Decoder::play(platform::Stream& stream) {
       pacer->taken();
     }
     affiche(static_cast<std::int8_t>(c));
-  } while (!fin_ && !rt_.kbhit());
+  } while (!fin_ && !keys.kbhit());
   held_len_ = held_pos_ = 0;
   left_ = -1;
 }

@@ -129,6 +129,30 @@ TEST_F(Fill, SeedsThatFillNothing) {
   EXPECT_EQ(g.getpixel(9, 9), 0);
 }
 
+// What a fill from (sx, sy) should leave: every pixel a plain
+// breadth-first search reaches through pixels not of the border colour
+// takes the paint.
+Framebuffer reference_fill(const Framebuffer& before, int sx, int sy, int border, int paint) {
+  Framebuffer want = before;
+  if (!Framebuffer::inside(sx, sy) || before.at(sx, sy) == border) return want;
+  std::vector<bool> seen(want.pixels.size());
+  std::deque<std::pair<int, int>> todo{{sx, sy}};
+  seen[Framebuffer::index(sx, sy)] = true;
+  while (!todo.empty()) {
+    const auto [x, y] = todo.front();
+    todo.pop_front();
+    want.set(x, y, static_cast<std::uint8_t>(paint));
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int nx = x + dx, ny = y + dy;
+      if (!Framebuffer::inside(nx, ny) || seen[Framebuffer::index(nx, ny)]) continue;
+      if (before.at(nx, ny) == border) continue;
+      seen[Framebuffer::index(nx, ny)] = true;
+      todo.push_back({nx, ny});
+    }
+  }
+  return want;
+}
+
 // Random scribbles in several colours, some of them the fill colour: the
 // fill paints exactly what a plain breadth-first search finds.
 TEST_F(Fill, MatchesABreadthFirstSearchOnRandomScribbles) {
@@ -144,27 +168,37 @@ TEST_F(Fill, MatchesABreadthFirstSearchOnRandomScribbles) {
     }
     const int border = colours(rng), paint = colours(rng);
     const int sx = xs(rng), sy = ys(rng);
-    Framebuffer want = g.framebuffer();
-    if (Framebuffer::inside(sx, sy) && want.at(sx, sy) != border) {
-      std::vector<bool> seen(want.pixels.size());
-      std::deque<std::pair<int, int>> todo{{sx, sy}};
-      seen[Framebuffer::index(sx, sy)] = true;
-      while (!todo.empty()) {
-        const auto [x, y] = todo.front();
-        todo.pop_front();
-        want.set(x, y, static_cast<std::uint8_t>(paint));
-        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-          const int nx = x + dx, ny = y + dy;
-          if (!Framebuffer::inside(nx, ny) || seen[Framebuffer::index(nx, ny)]) continue;
-          if (g.getpixel(nx, ny) == border) continue;
-          seen[Framebuffer::index(nx, ny)] = true;
-          todo.push_back({nx, ny});
-        }
-      }
-    }
+    const Framebuffer want = reference_fill(g.framebuffer(), sx, sy, border, paint);
     g.setfillstyle(SOLID_FILL, paint);
     g.floodfill(sx, sy, border);
     ASSERT_TRUE(g.framebuffer() == want);
+  }
+}
+
+// Border pixels scattered at random, from a few to most of the screen, and
+// seeds at its corners and edges: runs of every length end at every
+// position of the eight pixels looked at together, and at the edges of the
+// screen, holes and pockets everywhere.
+TEST_F(Fill, MatchesABreadthFirstSearchOnScatteredBorders) {
+  std::mt19937 rng(7);
+  const std::pair<int, int> seeds[] = {{0, 0},   {639, 0},   {0, 479}, {639, 479},
+                                       {320, 0}, {0, 240},   {639, 240}, {317, 243}};
+  for (const int percent : {2, 20, 40, 55, 70}) {
+    for (const auto& [sx, sy] : seeds) {
+      SCOPED_TRACE(::testing::Message() << percent << "% at " << sx << "," << sy);
+      g.initgraph(nullptr, nullptr, "");
+      std::uniform_int_distribution<int> hundred(0, 99), colours(0, 3);
+      Framebuffer& fb = g.framebuffer();
+      for (std::uint8_t& p : fb.pixels) {
+        // Border 5; the other pixels in colours 0..3, the paint among them.
+        p = static_cast<std::uint8_t>(hundred(rng) < percent ? 5 : colours(rng));
+      }
+      fb.pixels[Framebuffer::index(sx, sy)] = 1;  // the seed is open
+      const Framebuffer want = reference_fill(g.framebuffer(), sx, sy, 5, 2);
+      g.setfillstyle(SOLID_FILL, 2);
+      g.floodfill(sx, sy, 5);
+      ASSERT_TRUE(g.framebuffer() == want);
+    }
   }
 }
 

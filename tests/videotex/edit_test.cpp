@@ -88,6 +88,79 @@ TEST(Repetition, UsesTheModeAndAttributesOfTheRepetition) {
   }
 }
 
+// Where two screens first differ, with the cell row around that pixel in
+// each; "none" when they are the same.
+std::string first_difference(const platform::Framebuffer& a, const platform::Framebuffer& b) {
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      if (a.at(x, y) == b.at(x, y)) continue;
+      return "(" + std::to_string(x) + "," + std::to_string(y) + ")\n" +
+             platform::dump(a, x - 8, y - 2, x + 8, y + 2) + "against\n" +
+             platform::dump(b, x - 8, y - 2, x + 8, y + 2);
+    }
+  }
+  return "none";
+}
+
+TEST(Repetition, DrawsWhatTheCharactersWrittenOutDraw) {
+  // A repetition of n is the last character placed n more times: the
+  // page, the screen and the drawing state end as they do with the
+  // characters written out, whatever the attributes, and across the end
+  // of a row.
+  struct Case {
+    const char* name;
+    std::string before;  // sets the attributes, then places `car` once
+    int car;
+    int count;
+    bool hidden = false;  // blinking drawn in its hidden phase
+  } cases[] = {
+      {"letters over two rows", at(5, 3), 'x', 63},
+      {"letters from column 39", at(39, 3), 'x', 5},
+      {"letters in column 40", at(40, 3), 'x', 3},
+      {"a few letters", at(10, 3) + "\x1b\x42", 'x', 4},
+      {"spaces opening a zone", at(3, 3) + "\x1b\x54", ' ', 30},
+      {"underlined letters", at(3, 3) + "\x1b\x5a\x1b\x53 ", 'y', 40},
+      {"inverse letters", at(3, 3) + "\x1b\x5d\x1b\x44", 'q', 50},
+      {"blinking letters, hidden", at(3, 3) + "\x1b\x48", 'b', 20, true},
+      {"double height", at(3, 5) + "\x1b\x4d", 'h', 30},
+      {"double width", at(3, 5) + "\x1b\x4e", 'w', 30},
+      {"double size", at(3, 5) + "\x1b\x4f", 'd', 30},
+      {"a letter over an accent", at(3, 3) + "\x19\x42", 'e', 10},
+      {"a G2 code repeated from G0", at(3, 3) + "\x19", 0x23, 10},
+      {"letters of the bank G'0", at(3, 3) + "\x1b\x28\x20\x42", 'a', 45},
+      {"letters on the status row", "\x1f\x40\x41", 'z', 50},
+      {"letters scrolling the page", "\x1b\x3a\x69\x43" + at(30, 24), 'x', 60},
+      {"mosaics", at(2, 7) + "\x0e\x1b\x42", 0x7F, 63},
+      {"separated mosaics", at(2, 7) + "\x0e\x1b\x5a\x1b\x43", 0x35, 45},
+      {"inverse mosaics on a waiting background",
+       at(2, 7) + "\x0e\x1b\x5d\x1b\x55\x1b\x46", 0x6A, 45},
+      {"mosaic spaces", at(2, 7) + "\x0e\x1b\x52", ' ', 45},
+      {"blinking mosaics, hidden", at(2, 7) + "\x0e\x1b\x48", 0x3C, 45, true},
+      {"mosaics of the bank G'1", at(2, 7) + "\x0e\x1b\x29\x20\x43", 0x41, 45},
+      {"double-height mosaics of the bank G'1",
+       at(2, 7) + "\x0e\x1b\x29\x20\x43\x1b\x4d\x1b\x52", 0x41, 45},
+  };
+  for (const auto& c : cases) {
+    // A page with something on it first, so that every cell a copy lands
+    // on held something else.
+    std::string page = "\x0e";
+    for (int i = 0; i < 40 * 25; ++i) page += static_cast<char>(0x21 + i % 90);
+    page += "\x0f\x1e" + c.before + static_cast<char>(c.car);
+    Terminal repeated, written;
+    repeated.renderer().set_blink_hidden(c.hidden);
+    written.renderer().set_blink_hidden(c.hidden);
+    repeated.play(page + bytes({0x12, 0x40 + c.count}));
+    written.play(page + std::string(static_cast<std::size_t>(c.count), static_cast<char>(c.car)));
+    EXPECT_TRUE(repeated.page() == written.page()) << c.name;
+    EXPECT_EQ(repeated.cursor(), written.cursor()) << c.name;
+    const platform::Graphics& r = repeated.graphics();
+    const platform::Graphics& w = written.graphics();
+    EXPECT_EQ(first_difference(r.framebuffer(), w.framebuffer()), "none") << c.name;
+    EXPECT_EQ(r.getcolor(), w.getcolor()) << c.name;
+    EXPECT_EQ(r.getfillcolor(), w.getfillcolor()) << c.name;
+  }
+}
+
 // Row 3 filled with white letters on a blue background.
 std::string filled_row() { return at(1, 3) + "\x1b\x54 " + std::string(39, 'x'); }
 

@@ -44,7 +44,11 @@ BENCHMARK(BM_Putpixel);
 
 void BM_BarCell(benchmark::State& state) {
   auto g = fresh();
+  int colour = 0;
   for (auto _ : state) {
+    // Another colour each time: a bar that paints what is already there
+    // again is skipped.
+    g->setfillstyle(SOLID_FILL, colour = (colour + 1) & 15);
     g->bar(290, 126, 297, 135);
     benchmark::ClobberMemory();
   }
@@ -53,7 +57,11 @@ BENCHMARK(BM_BarCell);
 
 void BM_BarPageArea(benchmark::State& state) {
   auto g = fresh();
+  int colour = 0;
   for (auto _ : state) {
+    // Another colour each time: a bar that paints what is already there
+    // again is skipped.
+    g->setfillstyle(SOLID_FILL, colour = (colour + 1) & 15);
     g->bar(290, 116, 609, 365);
     benchmark::ClobberMemory();
   }

@@ -66,6 +66,31 @@ void Page::defile(int rows) {
   move(marks);
 }
 
+void Page::copy_right(int x, int y, int copies) {
+  // One loop with a fixed body for all the arrays: a repetition is a few
+  // cells long, and each loop's end costs a mispredicted branch.
+  const auto e = ecran.get(x, y);
+  const auto d = drcs.get(x, y);
+  const auto f = fond.get(x, y);
+  const auto c = coul.get(x, y);
+  const auto s = soul.get(x, y);
+  const auto m = modg.get(x, y);
+  const auto t = tail.get(x, y);
+  const auto k = marks.get(x, y);
+  const auto z = zone.get(x, y);
+  for (int to = x + 1; to <= x + copies; ++to) {
+    ecran.set(to, y, e);
+    drcs.set(to, y, d);
+    fond.set(to, y, f);
+    coul.set(to, y, c);
+    soul.set(to, y, s);
+    modg.set(to, y, m);
+    tail.set(to, y, t);
+    marks.set(to, y, k);
+    zone.set(to, y, z);
+  }
+}
+
 void Page::captefon() {
   const std::uint8_t z = zone_at(curX - 1, curY);
   fondaffiche = static_cast<std::int8_t>(zone_fond(z));

@@ -109,6 +109,9 @@ struct Page {
   // row above; rows past 24 and below 0 become row 1. Scrolling, when it
   // is on, is done by the renderer before it gets here.
   void testposcur();
+  // Cells (x + 1, y) .. (x + copies, y) of every array take the values of
+  // cell (x, y), as a character placed again in each leaves them.
+  void copy_right(int x, int y, int copies);
   // Moves rows 1..24 of every array up by `rows` (down when negative),
   // reset rows coming in; the status row stays.
   void defile(int rows);

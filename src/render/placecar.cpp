@@ -113,30 +113,7 @@ bool Renderer::draws_alike(int car) const {
 }
 
 void Renderer::copy_right(int cx, int cy, int copies) {
-  page::Page& p = page_;
-  // One loop for every record and one for the pixels, each with a fixed
-  // body: a repetition is a few cells long, and each loop's end costs a
-  // mispredicted branch.
-  const auto ecran = p.ecran.get(cx, cy);
-  const auto drcs = p.drcs.get(cx, cy);
-  const auto fond = p.fond.get(cx, cy);
-  const auto coul = p.coul.get(cx, cy);
-  const auto soul = p.soul.get(cx, cy);
-  const auto modg = p.modg.get(cx, cy);
-  const auto tail = p.tail.get(cx, cy);
-  const auto marks = p.marks.get(cx, cy);
-  const auto zone = p.zone.get(cx, cy);
-  for (int x = cx + 1; x <= cx + copies; ++x) {
-    p.ecran.set(x, cy, ecran);
-    p.drcs.set(x, cy, drcs);
-    p.fond.set(x, cy, fond);
-    p.coul.set(x, cy, coul);
-    p.soul.set(x, cy, soul);
-    p.modg.set(x, cy, modg);
-    p.tail.set(x, cy, tail);
-    p.marks.set(x, cy, marks);
-    p.zone.set(x, cy, zone);
-  }
+  page_.copy_right(cx, cy, copies);
   // The cell's pixel rows, each twice over in one word pair, stored two
   // cells at a time.
   platform::Framebuffer& fb = gfx_.framebuffer();
